@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/GameState.h"
+
+namespace varkelo {
+
+void beginFadeOut(GameState& g, int colour);
+void holdForEnding(GameState& g, SceneId next);
+inline bool isFrozen(const GameState& g)
+{
+    return g.fade.active;
+}
+// The first frame after the covered hold: the moment scenes change.
+inline bool isFirstFrameAfterHold(const ScreenFade& fade)
+{
+    return fade.active && fade.outCounter + fade.holdCounter == 0;
+}
+// End-of-frame fade step, drawing the overlay over the scene.
+void updateScreenFade(GameState& g, Platform& platform);
+
+}  // namespace varkelo

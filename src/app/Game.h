@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/GameState.h"
+
+namespace varkelo {
+
+// Start-up: window, key state, seed, assets, start values, title music.
+void startUp(GameState& g, Platform& platform, unsigned int seed);
+// One pass of the frame loop; false when the game leaves its loop.
+bool runFrame(GameState& g, Platform& platform);
+void shutDown(GameState& g, Platform& platform);
+
+// The whole program: start-up seeded with the calendar time, the frame loop
+// and shut-down. Returns the exit code.
+int runGame(Platform& platform);
+
+}  // namespace varkelo

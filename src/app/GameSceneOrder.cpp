@@ -1,0 +1,53 @@
+#include "app/Fade.h"
+#include "app/Scenes.h"
+#include "app/Shared.h"
+#include "enemy/Enemies.h"
+#include "enemy/WaveScript.h"
+#include "player/Progress.h"
+#include "player/Ship.h"
+#include "player/Shots.h"
+#include "render/GameScene.h"
+
+namespace varkelo {
+
+namespace {
+
+// One frame of the world: everything that moves, fires and collides.
+void updateWorld(GameState& g, Platform& platform)
+{
+    if (!g.boss.cutscene) {
+        updateShip(g, platform);
+        updateShotControls(g, platform);
+    }
+    moveShots(g.playerShots);
+    updateWaveScript(g, platform);
+    updateEnemies(g);
+    fireEnemyShots(g, platform);
+    checkLevelUp(g, platform);
+}
+
+}  // namespace
+
+void runGameScene(GameState& g, Platform& platform)
+{
+    if (g.stats.hitFreeze) {
+        updateHitFreeze(g, platform);
+    } else {
+        if (!isFrozen(g)) {
+            updateWorld(g, platform);
+        }
+        scrollGameBackdrop(g.backdrop);
+        prepareHudNumbers(g);
+    }
+
+    if (g.fade.active && !g.fade.fadingOut && isFirstFrameAfterHold(g.fade)) {
+        g.scene = g.nextScene;
+        if (g.scene == SceneId::GameOver) {
+            playMusic(g, platform, g.assets.gameOverMusic);
+        }
+    }
+
+    drawGameScene(g, platform);
+}
+
+}  // namespace varkelo

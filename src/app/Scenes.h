@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/GameState.h"
+
+namespace varkelo {
+
+void runTitleScene(GameState& g, Platform& platform);
+void runGameScene(GameState& g, Platform& platform);
+void runClearScene(GameState& g, Platform& platform);
+void runGameOverScene(GameState& g, Platform& platform);
+
+}  // namespace varkelo

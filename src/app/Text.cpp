@@ -1,0 +1,81 @@
+#include "app/Text.h"
+
+#include <cmath>
+
+namespace varkelo {
+
+namespace {
+
+constexpr int kGlyphAdvance = 16;
+
+// Visible in this frame: fast blink while a confirmed fade runs out, slow
+// blink otherwise.
+bool promptVisible(const GameState& g)
+{
+    if (g.fade.active && g.fade.fadingOut) {
+        return g.blinkCounter % 10 >= 5;
+    }
+    return g.blinkCounter >= 30;
+}
+
+}  // namespace
+
+void drawText(const GameState& g, Platform& platform, const char* text, int x, int y)
+{
+    for (int i = 0; text[i] != '\0'; ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code == ' ' || code >= kGlyphTableSize) {
+            continue;
+        }
+        const ImageHandle glyph = g.glyphTable.glyphs[code];
+        if (glyph == kNoGlyph) {
+            continue;
+        }
+        platform.drawImage(static_cast<float>(x + kGlyphAdvance * i), static_cast<float>(y), glyph,
+                           1.0f, 1.0f, 0.0f, 0xffffffff);
+    }
+}
+
+void drawBlinkingPrompt(const GameState& g, Platform& platform, const char* text, int x, int y)
+{
+    if (promptVisible(g)) {
+        drawText(g, platform, text, x, y);
+    }
+}
+
+void splitDigits(NumberDisplay& display, std::int32_t number)
+{
+    display.digitCount = 1;
+    if (number >= 10) {
+        std::int32_t n = number;
+        do {
+            display.digitCount += 1;
+            n /= 10;
+        } while (n > 9);
+    }
+    display.value = number;
+    for (int i = 0; i < display.digitCount; ++i) {
+        const auto power = static_cast<std::int32_t>(std::pow(10.0, display.digitCount - 1 - i));
+        display.digits[i] = display.value / power;
+        display.value -= display.digits[i] * power;
+    }
+}
+
+void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& display,
+                Alignment alignment)
+{
+    drawNumber(g, platform, display, alignment, display.x, display.y);
+}
+
+void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& display,
+                Alignment alignment, int x, int y)
+{
+    const int first =
+        alignment == Alignment::Right ? x - kGlyphAdvance * display.digitCount + kGlyphAdvance : x;
+    for (int i = 0; i < display.digitCount; ++i) {
+        platform.drawImage(static_cast<float>(first + kGlyphAdvance * i), static_cast<float>(y),
+                           g.assets.glyphDigit[display.digits[i]], 1.0f, 1.0f, 0.0f, 0xffffffff);
+    }
+}
+
+}  // namespace varkelo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/GameState.h"
+
+namespace varkelo {
+
+void drawText(const GameState& g, Platform& platform, const char* text, int x, int y);
+void drawBlinkingPrompt(const GameState& g, Platform& platform, const char* text, int x, int y);
+void splitDigits(NumberDisplay& display, std::int32_t number);
+// Draws at the display's own anchor.
+void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& display,
+                Alignment alignment);
+// Draws at the anchor (x, y) given by the caller.
+void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& display,
+                Alignment alignment, int x, int y);
+
+}  // namespace varkelo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+namespace varkelo {
+
+using ImageHandle = int;
+using SoundHandle = int;
+using VoiceHandle = int;
+
+// Number of bytes in the keyboard state, indexed by PC set-1 scan code.
+constexpr int kKeyCount = 256;
+
+// Everything the game asks of the machine: the window, the frame, drawing,
+// sound voices and the keyboard. The game logic knows nothing else.
+//
+// Positions are pixels of the 960 x 960 client area, origin top left, y down.
+// Positions and sizes are passed as floats and truncated toward zero by the
+// backend. Colours are 0xRRGGBBAA; the RGB part is sRGB and multiplies the
+// picture, A is its alpha. Angles are radians, clockwise about the top-left
+// corner.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual void openWindow(const char* title, int width, int height, bool windowed) = 0;
+    // Handles pending window messages; true when one of them asks to quit.
+    virtual bool pumpMessages() = 0;
+    // Samples the keyboard and clears the picture to the start colour.
+    virtual void startFrame() = 0;
+    // Copies the keyboard state sampled by the last startFrame.
+    virtual void readKeys(std::uint8_t keys[kKeyCount]) = 0;
+    // Presents the picture and holds the frame rate at 60 per second.
+    virtual void finishFrame() = 0;
+    virtual void closeWindow() = 0;
+
+    // Loading a missing or unreadable file reports it and ends the program
+    // with exit code 1; these never return a failure.
+    virtual ImageHandle loadImage(const char* path) = 0;
+    virtual SoundHandle loadSound(const char* path) = 0;
+
+    virtual void drawImage(float x, float y, ImageHandle image, float scaleX, float scaleY,
+                           float angle, std::uint32_t colour) = 0;
+    virtual void fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour,
+                         int fillMode) = 0;
+
+    // A new voice, started at once. Handles rise and are never reused; a
+    // handle that names no voice is ignored by the voice operations below.
+    virtual VoiceHandle playSound(SoundHandle sound, bool loop, float volume) = 0;
+    virtual void stopVoice(VoiceHandle voice) = 0;
+    virtual void pauseVoice(VoiceHandle voice) = 0;
+    virtual void resumeVoice(VoiceHandle voice) = 0;
+    // Linear amplitude factor; negative counts as 0.
+    virtual void setVoiceVolume(VoiceHandle voice, float volume) = 0;
+    // True from playSound until the voice ends or is stopped, paused or not.
+    virtual bool isVoicePlaying(VoiceHandle voice) = 0;
+};
+
+}  // namespace varkelo

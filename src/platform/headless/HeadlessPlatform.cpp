@@ -1,0 +1,375 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/LoadFailure.h"
+#include "platform/headless/Mp3Length.h"
+
+namespace varkelo {
+
+namespace {
+
+std::string format(const char* pattern, auto... args)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return buffer;
+}
+
+[[noreturn]] void failLoad(AssetType type, const char* path)
+{
+    const LoadFailureMessage message = loadFailureMessage(type, path);
+    std::fprintf(stderr, "%s\n", message.text.c_str());
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+const std::string kUnknownPath = "?";
+
+}  // namespace
+
+std::vector<RecordedCall> HeadlessPlatform::callsInFrame(int frame, RecordedCall::Op op) const
+{
+    std::vector<RecordedCall> found;
+    for (const RecordedCall& call : calls_) {
+        if (call.frame == frame && call.op == op) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+int HeadlessPlatform::soundLengthFrames(SoundHandle sound) const
+{
+    if (sound < 1 || sound > static_cast<int>(sounds_.size())) {
+        return 0;
+    }
+    return sounds_[sound - 1].lengthFrames;
+}
+
+const std::string& HeadlessPlatform::pathOf(ImageHandle image) const
+{
+    if (image < 1 || image > static_cast<int>(imagePaths_.size())) {
+        return kUnknownPath;
+    }
+    return imagePaths_[image - 1];
+}
+
+const std::string& HeadlessPlatform::soundPathOf(SoundHandle sound) const
+{
+    if (sound < 1 || sound > static_cast<int>(sounds_.size())) {
+        return kUnknownPath;
+    }
+    return sounds_[sound - 1].path;
+}
+
+float HeadlessPlatform::voiceVolume(VoiceHandle voice) const
+{
+    const Voice* found = findVoice(voice);
+    return found != nullptr ? found->volume : 0.0f;
+}
+
+bool HeadlessPlatform::isVoicePaused(VoiceHandle voice) const
+{
+    const Voice* found = findVoice(voice);
+    return found != nullptr && found->paused;
+}
+
+void HeadlessPlatform::record(RecordedCall call)
+{
+    call.frame = frame_;
+    if (trace_) {
+        std::string line = std::to_string(frame_) + " ";
+        switch (call.op) {
+            case RecordedCall::Op::OpenWindow:
+                line += format("openWindow %s %d %d", call.path.c_str(), call.w, call.h);
+                break;
+            case RecordedCall::Op::LoadImage:
+                line += format("loadImage %s %d", call.path.c_str(), call.handle);
+                break;
+            case RecordedCall::Op::LoadSound:
+                line += format("loadSound %s %d", call.path.c_str(), call.handle);
+                break;
+            case RecordedCall::Op::DrawImage:
+                line +=
+                    format("drawImage %d %d %s %g %g %g %08x", call.x, call.y, call.path.c_str(),
+                           static_cast<double>(call.scaleX), static_cast<double>(call.scaleY),
+                           static_cast<double>(call.angle), call.colour);
+                break;
+            case RecordedCall::Op::FillBox:
+                line += format("fillBox %d %d %d %d %g %08x %d", call.x, call.y, call.w, call.h,
+                               static_cast<double>(call.angle), call.colour, call.fillMode);
+                break;
+            case RecordedCall::Op::PlaySound:
+                line += format("playSound %s %d %g %d", call.path.c_str(), call.loop ? 1 : 0,
+                               static_cast<double>(call.volume), call.voice);
+                break;
+            case RecordedCall::Op::StopVoice:
+                line += format("stopVoice %d", call.voice);
+                break;
+            case RecordedCall::Op::PauseVoice:
+                line += format("pauseVoice %d", call.voice);
+                break;
+            case RecordedCall::Op::ResumeVoice:
+                line += format("resumeVoice %d", call.voice);
+                break;
+            case RecordedCall::Op::SetVoiceVolume:
+                line +=
+                    format("setVoiceVolume %d %g", call.voice, static_cast<double>(call.volume));
+                break;
+            case RecordedCall::Op::CloseWindow:
+                line += "closeWindow";
+                break;
+        }
+        trace_(line);
+    }
+    if (recording_) {
+        calls_.push_back(std::move(call));
+    }
+}
+
+HeadlessPlatform::Voice* HeadlessPlatform::findVoice(VoiceHandle voice)
+{
+    if (voice < 1 || voice > static_cast<int>(voices_.size())) {
+        return nullptr;
+    }
+    return &voices_[voice - 1];
+}
+
+const HeadlessPlatform::Voice* HeadlessPlatform::findVoice(VoiceHandle voice) const
+{
+    if (voice < 1 || voice > static_cast<int>(voices_.size())) {
+        return nullptr;
+    }
+    return &voices_[voice - 1];
+}
+
+// A one-shot voice that has run its length is over for good.
+void HeadlessPlatform::updateVoiceEnd(Voice& voice) const
+{
+    if (!voice.stopped && !voice.loop && !voice.paused && frame_ >= voice.endFrame) {
+        voice.stopped = true;
+    }
+}
+
+void HeadlessPlatform::openWindow(const char* title, int width, int height, bool)
+{
+    RecordedCall call;
+    call.op = RecordedCall::Op::OpenWindow;
+    call.path = title;
+    call.w = width;
+    call.h = height;
+    record(std::move(call));
+}
+
+bool HeadlessPlatform::pumpMessages()
+{
+    ++frame_;
+    return quitRequested_;
+}
+
+void HeadlessPlatform::startFrame()
+{
+    std::memcpy(sampled_, keyboard_, sizeof sampled_);
+    if (drawObserver_ != nullptr) {
+        drawObserver_->frameStarted(frame_);
+    }
+}
+
+void HeadlessPlatform::readKeys(std::uint8_t keys[kKeyCount])
+{
+    std::memcpy(keys, sampled_, kKeyCount);
+}
+
+void HeadlessPlatform::finishFrame()
+{
+    if (drawObserver_ != nullptr) {
+        drawObserver_->frameFinished(frame_);
+    }
+}
+
+void HeadlessPlatform::closeWindow()
+{
+    RecordedCall call;
+    call.op = RecordedCall::Op::CloseWindow;
+    record(std::move(call));
+}
+
+ImageHandle HeadlessPlatform::loadImage(const char* path)
+{
+    const auto known = imageHandles_.find(path);
+    ImageHandle handle = 0;
+    if (known != imageHandles_.end()) {
+        handle = known->second;
+    } else {
+        if (!isReadableFile(path)) {
+            failLoad(AssetType::Picture, path);
+        }
+        imagePaths_.emplace_back(path);
+        handle = static_cast<ImageHandle>(imagePaths_.size());
+        imageHandles_.emplace(path, handle);
+        if (drawObserver_ != nullptr) {
+            drawObserver_->imageLoaded(handle, path);
+        }
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::LoadImage;
+    call.path = path;
+    call.handle = handle;
+    record(std::move(call));
+    return handle;
+}
+
+SoundHandle HeadlessPlatform::loadSound(const char* path)
+{
+    const auto known = soundHandles_.find(path);
+    SoundHandle handle = 0;
+    if (known != soundHandles_.end()) {
+        handle = known->second;
+    } else {
+        if (!isReadableFile(path)) {
+            failLoad(AssetType::Sound, path);
+        }
+        const double seconds = mp3DurationSeconds(path);
+        sounds_.push_back({path, static_cast<int>(std::ceil(seconds * 60.0))});
+        handle = static_cast<SoundHandle>(sounds_.size());
+        soundHandles_.emplace(path, handle);
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::LoadSound;
+    call.path = path;
+    call.handle = handle;
+    record(std::move(call));
+    return handle;
+}
+
+void HeadlessPlatform::drawImage(float x, float y, ImageHandle image, float scaleX, float scaleY,
+                                 float angle, std::uint32_t colour)
+{
+    if (drawObserver_ != nullptr) {
+        drawObserver_->imageDrawn(x, y, image, scaleX, scaleY, angle, colour);
+    }
+    if (!recording_ && !trace_) {
+        return;
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::DrawImage;
+    call.handle = image;
+    call.path = pathOf(image);
+    call.x = static_cast<int>(x);
+    call.y = static_cast<int>(y);
+    call.scaleX = scaleX;
+    call.scaleY = scaleY;
+    call.angle = angle;
+    call.colour = colour;
+    record(std::move(call));
+}
+
+void HeadlessPlatform::fillBox(float x, float y, float w, float h, float angle,
+                               std::uint32_t colour, int fillMode)
+{
+    if (drawObserver_ != nullptr) {
+        drawObserver_->boxFilled(x, y, w, h, angle, colour);
+    }
+    if (!recording_ && !trace_) {
+        return;
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::FillBox;
+    call.x = static_cast<int>(x);
+    call.y = static_cast<int>(y);
+    call.w = static_cast<int>(w);
+    call.h = static_cast<int>(h);
+    call.angle = angle;
+    call.colour = colour;
+    call.fillMode = fillMode;
+    record(std::move(call));
+}
+
+VoiceHandle HeadlessPlatform::playSound(SoundHandle sound, bool loop, float volume)
+{
+    Voice voice;
+    voice.sound = sound;
+    voice.loop = loop;
+    voice.volume = volume;
+    voice.endFrame = frame_ + soundLengthFrames(sound);
+    voices_.push_back(voice);
+    const auto handle = static_cast<VoiceHandle>(voices_.size());
+
+    RecordedCall call;
+    call.op = RecordedCall::Op::PlaySound;
+    call.handle = sound;
+    call.path = soundPathOf(sound);
+    call.loop = loop;
+    call.volume = volume;
+    call.voice = handle;
+    record(std::move(call));
+    return handle;
+}
+
+void HeadlessPlatform::stopVoice(VoiceHandle voice)
+{
+    if (Voice* found = findVoice(voice)) {
+        found->stopped = true;
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::StopVoice;
+    call.voice = voice;
+    record(std::move(call));
+}
+
+void HeadlessPlatform::pauseVoice(VoiceHandle voice)
+{
+    if (Voice* found = findVoice(voice)) {
+        updateVoiceEnd(*found);
+        if (!found->stopped && !found->paused) {
+            found->paused = true;
+            found->pausedAt = frame_;
+        }
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::PauseVoice;
+    call.voice = voice;
+    record(std::move(call));
+}
+
+void HeadlessPlatform::resumeVoice(VoiceHandle voice)
+{
+    if (Voice* found = findVoice(voice)) {
+        if (!found->stopped && found->paused) {
+            found->paused = false;
+            found->endFrame += frame_ - found->pausedAt;
+        }
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::ResumeVoice;
+    call.voice = voice;
+    record(std::move(call));
+}
+
+void HeadlessPlatform::setVoiceVolume(VoiceHandle voice, float volume)
+{
+    if (Voice* found = findVoice(voice)) {
+        found->volume = volume < 0.0f ? 0.0f : volume;
+    }
+    RecordedCall call;
+    call.op = RecordedCall::Op::SetVoiceVolume;
+    call.voice = voice;
+    call.volume = volume;
+    record(std::move(call));
+}
+
+bool HeadlessPlatform::isVoicePlaying(VoiceHandle voice)
+{
+    Voice* found = findVoice(voice);
+    if (found == nullptr) {
+        return false;
+    }
+    updateVoiceEnd(*found);
+    return !found->stopped;
+}
+
+}  // namespace varkelo

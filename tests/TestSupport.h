@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace varkelo::test {
+
+// The build's output folder, which holds Resources/ and the executables.
+inline std::string binDir()
+{
+    return VARKELO_BIN_DIR;
+}
+
+// A started game on the headless platform, driven frame by frame.
+struct Harness {
+    HeadlessPlatform platform;
+    std::unique_ptr<GameState> g = std::make_unique<GameState>();
+    bool running = true;
+
+    explicit Harness(unsigned int seed = 1) { startUp(*g, platform, seed); }
+
+    // Runs one pass of the frame loop; returns false once the game has left it.
+    bool frame()
+    {
+        running = running && runFrame(*g, platform);
+        return running;
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            frame();
+        }
+    }
+    // Down in the next frame, up in the one after.
+    void tap(int code)
+    {
+        platform.setKey(code, true);
+        frame();
+        platform.setKey(code, false);
+    }
+};
+
+}  // namespace varkelo::test
