@@ -97,23 +97,23 @@ void drawGameScene(const GameState& g, Platform& platform)
     const bool cutscene = g.boss.cutscene;
     drawGameBackdrop(g, platform);
     drawShipAfterimage(g, platform);
-    // In the boss stage: the boss itself.
+    // Layer to come: the boss sprite, in the boss stage.
     if (!cutscene) {
-        // In the boss stage: the boss's shots, under the other enemies.
+        // Layer to come: the boss's shots in the boss stage, under the enemies.
         drawEnemyLayer(g, platform);
     }
     drawShip(g, platform);
     drawShots(g, platform);
     if (!cutscene) {
         drawLevelUpLogo(g, platform);
-        // In the boss stage: the boss's hit-point bar.
+        // Layer to come: the boss's hit-point bar, in the boss stage.
     }
-    // The slot reels, which show through the side panel's reel windows.
+    // Layer to come: the slot reels, showing through the panel's reel windows.
     drawWaveBanner(g, platform);
-    // During a boss cut-scene: its flashes and big explosions.
+    // Layer to come: a boss cut-scene's flashes and big explosions, while it runs.
     drawSidePanel(g, platform);
     drawKindCursor(g, platform);
-    // The slot machine's stop lamps and stored spin credits, on the panel.
+    // Layers to come: the slot machine's stop lamps, then its stored spin credits.
     if (!g.stats.alive) {
         drawDeath(g, platform);
     }
