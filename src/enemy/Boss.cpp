@@ -12,9 +12,21 @@ void resetBoss(BossState& boss)
     boss.restTimer = 0;
 }
 
+// For now the boss stage opens without a boss and without its entrance: the
+// random spawner takes over at once. Every enemy shot is cleared.
 void startBossStage(GameState& g)
 {
+    g.boss.cutsceneTimer = 0;
     g.wave.bossStage = true;
+    g.boss.phaseTimer = 0;
+    for (EnemySlot& slot : g.enemySlots) {
+        for (EnemyShot& shot : slot.shots) {
+            shot.active = false;
+        }
+    }
+    if (g.hooks) {
+        g.hooks->afterBossStageStart(g);
+    }
 }
 
 }  // namespace varkelo

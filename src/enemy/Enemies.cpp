@@ -1,6 +1,272 @@
 #include "enemy/Enemies.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/Shared.h"
+
 namespace varkelo {
+
+namespace {
+
+constexpr float kHoldLine = 112.0f;
+constexpr float kBossStageHoldLine = 320.0f;
+constexpr float kLeaveBelow = 960.0f;
+constexpr float kShotRight = 640.0f;
+constexpr float kShotBottom = 960.0f;
+
+constexpr int kRingShots = 16;
+constexpr float kRingStepDegrees = 22.5f;
+constexpr float kStraightDown = -90.0f;
+constexpr float kSpinDegreesPerFrame = 0.5f;
+constexpr int kNextRingCooldown = 60;
+constexpr int kNextVolleyCooldown = 180;
+
+constexpr std::uint32_t kWhite = 0xffffffff;
+constexpr std::uint32_t kFlashRed = 0xff0000ff;
+constexpr int kHpBarLength = 32;
+
+// What a freshly spawned enemy of each kind is like, before its multiplier.
+// Rewards are (rand % span + base) x 10.
+struct KindStats {
+    float size;
+    float radius;
+    int hp;
+    int contactDamage;
+    int moneySpan;
+    int moneyBase;
+    int expSpan;
+    int expBase;
+    float speed;
+    int firstFireCooldown;
+};
+
+constexpr KindStats kNormalStats{32.0f, 16.0f, 3, 2, 5, 1, 3, 1, 4.0f, 10};
+constexpr KindStats kBigStats{64.0f, 32.0f, 5, 3, 5, 3, 3, 2, 2.0f, 20};
+constexpr KindStats kSmallStats{16.0f, 8.0f, 2, 1, 6, 5, 3, 3, 6.0f, 5};
+
+// The shot each kind fires, before the pattern's speed factor and the
+// enemy's multiplier.
+struct KindShot {
+    float speed;
+    float size;
+    float radius;
+    int damage;
+    int pictureIndex;
+    int cooldownAfterShot;
+};
+
+constexpr KindShot kNormalShot{8.0f, 16.0f, 8.0f, 2, 0, 120};
+constexpr KindShot kBigShot{4.0f, 32.0f, 16.0f, 3, 1, 180};
+constexpr KindShot kSmallShot{8.0f, 8.0f, 4.0f, 1, 2, 120};
+
+const KindStats& statsOf(EnemyKind kind)
+{
+    switch (kind) {
+        case EnemyKind::Big:
+            return kBigStats;
+        case EnemyKind::Small:
+            return kSmallStats;
+        default:
+            return kNormalStats;
+    }
+}
+
+const KindShot& shotOf(EnemyKind kind)
+{
+    switch (kind) {
+        case EnemyKind::Big:
+            return kBigShot;
+        case EnemyKind::Small:
+            return kSmallShot;
+        default:
+            return kNormalShot;
+    }
+}
+
+std::uint32_t colourOf(FirePattern pattern)
+{
+    switch (pattern) {
+        case FirePattern::Aimed:
+            return 0xff80ffff;
+        case FirePattern::Ring:
+            return 0x80ff80ff;
+        case FirePattern::SpinningRing:
+            return 0x80ffffff;
+        default:
+            return 0xff8080ff;
+    }
+}
+
+bool isRing(FirePattern pattern)
+{
+    return pattern == FirePattern::Ring || pattern == FirePattern::SpinningRing;
+}
+
+// The slot that the boss takes over for the boss stage is left to the boss.
+bool isBossSlot(const GameState& g, int index)
+{
+    return g.wave.bossStage && index == kBossSlot;
+}
+
+void moveEnemy(GameState& g, EnemySlot& slot)
+{
+    if (slot.holdsLine) {
+        const float line = g.wave.bossStage ? kBossStageHoldLine : kHoldLine;
+        if (slot.y < line) {
+            slot.y += slot.speed;
+            if (slot.y > line) {
+                slot.y = line;
+            }
+        }
+        return;
+    }
+    slot.y += slot.speed;
+    if (slot.y > kLeaveBelow) {
+        // Gone at the bottom: no death animation, no reward, no kill.
+        slot.alive = false;
+        g.wave.aliveCount -= 1;
+    }
+}
+
+// Fills the slot's free shots, in index order, until the pattern's firing is
+// complete. True when it completed; false when the slot ran out of shots.
+bool fireVolley(const GameState& g, EnemySlot& slot)
+{
+    const KindShot& kindShot = shotOf(slot.kind);
+    slot.ringShotCount = 0;
+    for (EnemyShot& shot : slot.shots) {
+        if (shot.active) {
+            continue;
+        }
+        shot.active = true;
+        shot.x = slot.x;
+        shot.y = slot.y;
+        shot.speed = kindShot.speed;
+        shot.width = kindShot.size;
+        shot.height = kindShot.size;
+        shot.radius = kindShot.radius;
+        shot.damage = kindShot.damage;
+        shot.pictureIndex = kindShot.pictureIndex;
+        shot.angleDegrees = kStraightDown;
+        slot.fireCooldown = kindShot.cooldownAfterShot;
+        shot.colour = colourOf(slot.firePattern);
+
+        if (slot.firePattern == FirePattern::Aimed) {
+            shot.angleRadians = std::atan2(slot.y - g.ship.position.y, g.ship.position.x - slot.x);
+        }
+        if (slot.firePattern == FirePattern::Ring) {
+            shot.speed = shot.speed / 3.0f;
+        } else if (slot.firePattern == FirePattern::Aimed ||
+                   slot.firePattern == FirePattern::SpinningRing) {
+            shot.speed = shot.speed * 1.5f;
+        }
+        shot.damage = shot.damage * slot.multiplier;
+        shot.firePattern = static_cast<int>(slot.firePattern);
+
+        if (!isRing(slot.firePattern)) {
+            return true;
+        }
+        shot.angleDegrees =
+            kStraightDown + static_cast<float>(slot.ringShotCount) * kRingStepDegrees;
+        slot.ringShotCount += 1;
+        if (slot.ringShotCount >= kRingShots) {
+            if (slot.ringIndex < slot.extraRings) {
+                slot.ringIndex += 1;
+                slot.fireCooldown = kNextRingCooldown;
+            } else {
+                slot.ringIndex = 0;
+                slot.fireCooldown = kNextVolleyCooldown;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// All of the shot's trigonometry is single precision (the float overloads).
+void moveShot(const GameState& g, EnemyShot& shot)
+{
+    const float degreesToRadians = g.pi / 180.0f;
+    switch (static_cast<FirePattern>(shot.firePattern)) {
+        case FirePattern::SpinningRing:
+            shot.angleDegrees += kSpinDegreesPerFrame;
+            shot.angleRadians = degreesToRadians * shot.angleDegrees;
+            break;
+        case FirePattern::Aimed:
+            // Keeps the direction it was given when it was fired.
+            break;
+        default:
+            shot.angleRadians = degreesToRadians * shot.angleDegrees;
+            break;
+    }
+    shot.x = shot.x + std::cos(shot.angleRadians) * shot.speed;
+    shot.y = shot.y - std::sin(shot.angleRadians) * shot.speed;
+    if (shot.y > kShotBottom || shot.y < 0.0f || shot.x > kShotRight || shot.x < 0.0f) {
+        shot.active = false;
+    }
+}
+
+float truncated(float value)
+{
+    return static_cast<float>(static_cast<int>(value));
+}
+
+void drawImageAt(Platform& platform, float x, float y, ImageHandle image, std::uint32_t colour)
+{
+    platform.drawImage(x, y, image, 1.0f, 1.0f, 0.0f, colour);
+}
+
+void drawLiveEnemy(const EnemySlot& slot, const AssetCatalogue& assets, Platform& platform)
+{
+    float left = slot.x - slot.width / 2.0f;
+    float top = slot.y - slot.height / 2.0f;
+    std::uint32_t colour = kWhite;
+    if (slot.flashing) {
+        left += slot.shake.x;
+        top += slot.shake.y;
+        colour = kFlashRed;
+    }
+    drawImageAt(platform, left, top, assets.enemySprite[static_cast<int>(slot.kind)], colour);
+
+    const float x = truncated(slot.x);
+    const float y = truncated(slot.y);
+    drawImageAt(platform, x - 18.0f, y - 28.0f, assets.enemyHpBar, kWhite);
+    const float fraction = static_cast<float>(slot.hp) / static_cast<float>(slot.maxHp);
+    const int length = static_cast<int>(fraction * static_cast<float>(kHpBarLength));
+    std::uint32_t barColour = 0xff4040ff;
+    if (length > 16) {
+        barColour = 0x40ff40ff;
+    } else if (length > 8) {
+        barColour = 0xffff40ff;
+    }
+    platform.fillBox(x - 16.0f, y - 26.0f, static_cast<float>(length), 4.0f, 0.0f, barColour, 0);
+}
+
+void drawPopupDigits(const RewardPopup& popup, float x, float y, const AssetCatalogue& assets,
+                     Platform& platform)
+{
+    for (int k = 0; k < popup.digitCount; ++k) {
+        drawImageAt(platform, x + static_cast<float>(popup.digitX + 11 * k),
+                    y + static_cast<float>(popup.digitY), assets.rewardDigit[popup.digits[k]],
+                    kWhite);
+    }
+}
+
+void drawDeathAnimation(const EnemySlot& slot, const AssetCatalogue& assets, Platform& platform)
+{
+    drawImageAt(platform, slot.x - 16.0f, slot.y - 16.0f,
+                assets.explosionSmall[slot.explosionFrame], kWhite);
+    const float x = truncated(slot.x);
+    const float y = truncated(slot.y);
+    drawImageAt(platform, x - 42.0f, y - 34.0f, assets.expPlusLogo, kWhite);
+    drawImageAt(platform, x - 64.0f, y - 50.0f, assets.moneyPlusLogo, kWhite);
+    drawPopupDigits(slot.expPopup, x, y, assets, platform);
+    drawPopupDigits(slot.moneyPopup, x, y, assets, platform);
+}
+
+}  // namespace
 
 void initialiseEnemySlots(GameState& g)
 {
@@ -44,8 +310,92 @@ void resetEnemySlots(GameState& g)
     }
 }
 
-void updateEnemies(GameState&) {}
-void fireEnemyShots(GameState&, Platform&) {}
-void drawEnemyLayer(const GameState&, Platform&) {}
+void setKindStats(EnemySlot& slot, EnemyKind kind)
+{
+    const KindStats& stats = statsOf(kind);
+    slot.width = stats.size;
+    slot.height = stats.size;
+    slot.radius = stats.radius;
+    slot.hp = stats.hp;
+    slot.maxHp = stats.hp;
+    slot.contactDamage = stats.contactDamage;
+    // Two draws, money first.
+    slot.moneyReward = (std::rand() % stats.moneySpan + stats.moneyBase) * 10;
+    slot.expReward = (std::rand() % stats.expSpan + stats.expBase) * 10;
+    slot.speed = stats.speed;
+    slot.fireCooldown = stats.firstFireCooldown;
+}
+
+void applyMultiplier(EnemySlot& slot, int multiplier)
+{
+    slot.multiplier = multiplier;
+    slot.hp *= multiplier;
+    slot.maxHp *= multiplier;
+    slot.contactDamage *= multiplier;
+    slot.moneyReward *= multiplier;
+    slot.expReward *= multiplier;
+}
+
+void updateEnemies(GameState& g)
+{
+    for (int i = 0; i < kEnemySlotCount; ++i) {
+        EnemySlot& slot = g.enemySlots[i];
+        if (!slot.alive || slot.kind == EnemyKind::Boss || isBossSlot(g, i)) {
+            continue;
+        }
+        moveEnemy(g, slot);
+    }
+}
+
+void fireEnemyShots(GameState& g, Platform& platform)
+{
+    for (int i = 0; i < kEnemySlotCount; ++i) {
+        EnemySlot& slot = g.enemySlots[i];
+        for (EnemyShot& shot : slot.shots) {
+            shot.wasActive = shot.active;
+        }
+
+        if (slot.alive && !isBossSlot(g, i)) {
+            if (slot.fireCooldown > 0) {
+                slot.fireCooldown -= 1;
+            } else if (fireVolley(g, slot)) {
+                playEffect(g, platform, g.assets.enemyShotSound, 0.5f);
+            }
+        }
+
+        // Shots outlive their enemy.
+        for (EnemyShot& shot : slot.shots) {
+            if (shot.active) {
+                moveShot(g, shot);
+            }
+        }
+    }
+}
+
+void drawEnemyShots(const EnemySlot& slot, const AssetCatalogue& assets, Platform& platform)
+{
+    for (const EnemyShot& shot : slot.shots) {
+        if (shot.active || shot.wasActive) {
+            drawImageAt(platform, shot.x - shot.width / 2.0f, shot.y - shot.height / 2.0f,
+                        assets.enemyBullet[shot.pictureIndex], shot.colour);
+        }
+    }
+}
+
+void drawEnemyLayer(const GameState& g, Platform& platform)
+{
+    for (int i = 0; i < kEnemySlotCount; ++i) {
+        if (isBossSlot(g, i)) {
+            continue;
+        }
+        const EnemySlot& slot = g.enemySlots[i];
+        if (slot.alive) {
+            drawLiveEnemy(slot, g.assets, platform);
+        } else if (slot.flashing) {
+            drawDeathAnimation(slot, g.assets, platform);
+        }
+        drawEnemyShots(slot, g.assets, platform);
+    }
+}
 
 }  // namespace varkelo

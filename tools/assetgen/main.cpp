@@ -1,4 +1,26 @@
-int main()
+// varkelo-assetgen OUTDIR: writes every picture and sound of the game under
+// OUTDIR/Resources/.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "Output.h"
+
+int main(int argc, char** argv)
 {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: varkelo-assetgen OUTDIR\n");
+        return 2;
+    }
+    try {
+        assetgen::Output out(std::string(argv[1]) + "/Resources");
+        assetgen::generatePictures(out);
+        assetgen::generateSounds(out);
+        std::printf("varkelo-assetgen: %d pictures and %d sounds written\n", out.pictureCount(),
+                    out.soundCount());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "varkelo-assetgen: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -1,4 +1,279 @@
-int main()
+// varkelo-replay: runs the game's own start-up and frame loop on the headless
+// platform with a fixed seed and a scripted keyboard, and prints what the game
+// asked of the platform and what state it is in, frame by frame.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "ReplayOptions.h"
+#include "StateJson.h"
+#include "app/Game.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/OffscreenRenderer.h"
+
+namespace varkelo::replay {
+
+namespace {
+
+bool inRange(const Options& options, int frame)
 {
+    return frame >= options.from && (options.to < 0 || frame <= options.to);
+}
+
+int findEndMarker(const WaveScript& script, int table)
+{
+    for (int entry = 0; entry < kWaveTableLength; ++entry) {
+        if (script.tables[table][entry].endOfWave != 0) {
+            return entry;
+        }
+    }
     return 0;
+}
+
+// Applies --start-wave and --set after every new-game reset, and bossHp when
+// the boss stage begins.
+class ReplayHooks final : public GameHooks {
+public:
+    explicit ReplayHooks(const Options& options) : options_(options) {}
+
+    void afterNewGame(GameState& g) override
+    {
+        if (options_.startWave) {
+            const int table = *options_.startWave - 1;
+            g.wave.waveNumber = table;
+            g.wave.waveIndex = table;
+            g.wave.entryIndex = findEndMarker(g.waveScript, table);
+        }
+        for (const ValueSetting& setting : options_.settings) {
+            PlayerStats& s = g.stats;
+            if (setting.name == "money") {
+                s.money = setting.value;
+            } else if (setting.name == "level") {
+                s.level = setting.value;
+            } else if (setting.name == "exp") {
+                s.exp = setting.value;
+            } else if (setting.name == "expToNext") {
+                s.expToNext = setting.value;
+            } else if (setting.name == "hp") {
+                s.hp = setting.value;
+            } else if (setting.name == "maxHp") {
+                s.maxHp = setting.value;
+            }
+        }
+    }
+
+    void afterBossStageStart(GameState& g) override
+    {
+        for (const ValueSetting& setting : options_.settings) {
+            if (setting.name == "bossHp") {
+                g.enemySlots[kBossSlot].hp = setting.value;
+                g.enemySlots[kBossSlot].maxHp = setting.value;
+            }
+        }
+    }
+
+private:
+    const Options& options_;
+};
+
+// Renders the chosen frames with the game's own renderer and writes them out.
+class PngWriter final : public DrawObserver {
+public:
+    PngWriter(OffscreenRenderer& renderer, const Options& options)
+        : renderer_(renderer), options_(options)
+    {
+    }
+
+    void imageLoaded(ImageHandle handle, const std::string& path) override
+    {
+        std::string error;
+        if (!renderer_.loadImage(handle, path.c_str(), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+    void frameStarted(int frame) override
+    {
+        capturing_ = options_.pngFrames.count(frame) != 0;
+        if (capturing_) {
+            renderer_.startFrame();
+        }
+    }
+    void imageDrawn(float x, float y, ImageHandle image, float scaleX, float scaleY, float angle,
+                    std::uint32_t colour) override
+    {
+        if (capturing_) {
+            renderer_.drawImage(x, y, image, scaleX, scaleY, angle, colour);
+        }
+    }
+    void boxFilled(float x, float y, float w, float h, float angle, std::uint32_t colour) override
+    {
+        if (capturing_) {
+            renderer_.fillBox(x, y, w, h, angle, colour);
+        }
+    }
+    void frameFinished(int frame) override
+    {
+        if (!capturing_) {
+            return;
+        }
+        capturing_ = false;
+        renderer_.finishFrame();
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+        std::string error;
+        if (!renderer_.writePng(options_.pngDir + name, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+
+private:
+    OffscreenRenderer& renderer_;
+    const Options& options_;
+    bool capturing_ = false;
+};
+
+// The keyboard of every frame, from the key script's events.
+class KeyPlayer {
+public:
+    explicit KeyPlayer(std::vector<KeyEvent> events) : events_(std::move(events))
+    {
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+    }
+
+    // Sets the keyboard as it stands from this frame's key read on.
+    void apply(int frame, HeadlessPlatform& platform)
+    {
+        for (int code : tapped_) {
+            platform.setKey(code, false);
+        }
+        tapped_.clear();
+        while (next_ < events_.size() && events_[next_].frame <= frame) {
+            const KeyEvent& event = events_[next_++];
+            if (event.frame < frame && event.action == KeyEvent::Action::Tap) {
+                continue;  // a tap before the first key read is never seen
+            }
+            platform.setKey(event.code, event.action != KeyEvent::Action::Up);
+            if (event.action == KeyEvent::Action::Tap) {
+                tapped_.push_back(event.code);
+            }
+        }
+    }
+
+private:
+    std::vector<KeyEvent> events_;
+    std::size_t next_ = 0;
+    std::vector<int> tapped_;
+};
+
+bool readScript(const std::string& input, std::string& text)
+{
+    if (input == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream file(input, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+int run(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    std::vector<KeyEvent> events;
+    if (!options.input.empty()) {
+        std::string script;
+        if (!readScript(options.input, script)) {
+            std::fprintf(stderr, "varkelo-replay: cannot read key script: %s\n",
+                         options.input.c_str());
+            return 2;
+        }
+        if (!parseKeyScript(script, events, error)) {
+            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!options.resources.empty() && chdir(options.resources.c_str()) != 0) {
+        std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",
+                     options.resources.c_str());
+        return 2;
+    }
+
+    HeadlessPlatform platform;
+    platform.setRecording(false);
+    if (options.trace) {
+        platform.setTraceSink([&](const std::string& line) {
+            if (inRange(options, platform.frame())) {
+                std::fputs(line.c_str(), stdout);
+                std::fputc('\n', stdout);
+            }
+        });
+    }
+    std::unique_ptr<OffscreenRenderer> renderer;
+    std::unique_ptr<PngWriter> pngWriter;
+    if (!options.pngDir.empty()) {
+        renderer = std::make_unique<OffscreenRenderer>();
+        if (!renderer->open(error)) {
+            std::fprintf(stderr, "varkelo-replay: cannot render offscreen: %s\n", error.c_str());
+            return 1;
+        }
+        pngWriter = std::make_unique<PngWriter>(*renderer, options);
+        platform.setDrawObserver(pngWriter.get());
+    }
+
+    ReplayHooks hooks(options);
+    const auto g = std::make_unique<GameState>();
+    g->hooks = &hooks;
+    KeyPlayer keys(std::move(events));
+
+    auto printState = [&](int frame) {
+        if (options.state && inRange(options, frame)) {
+            const std::string line = std::to_string(frame) + " state " + stateJson(*g) + "\n";
+            std::fputs(line.c_str(), stdout);
+        }
+    };
+
+    startUp(*g, platform, options.seed);
+    printState(0);
+    bool running = true;
+    for (int frame = 1; frame <= options.frames && running; ++frame) {
+        keys.apply(frame, platform);
+        running = runFrame(*g, platform);
+        printState(frame);
+    }
+    if (!running) {
+        shutDown(*g, platform);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace varkelo::replay
+
+int main(int argc, char** argv)
+{
+    return varkelo::replay::run(argc, argv);
 }

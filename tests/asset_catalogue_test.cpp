@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace varkelo {
+namespace {
+
+using Op = RecordedCall::Op;
+namespace fs = std::filesystem;
+
+// The load order, written out as the game's catalogue lists it.
+std::vector<std::string> expectedLoadOrder()
+{
+    const std::string images = "./Resources/Images/";
+    std::vector<std::string> paths;
+    auto numbered = [&](const std::string& stem, int count, const std::string& suffix) {
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(images + stem + std::to_string(i) + suffix);
+        }
+    };
+    numbered("Common/Fonts/8x16/Number/", 10, ".png");
+    paths.push_back(images + "Common/Fonts/8x16/Symbol/colon.png");
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        paths.push_back(images + "Common/Fonts/8x16/Uppercase/" + letter + ".png");
+    }
+    for (const char* name :
+         {"Game/Slot/slot.png", "Game/Slot/slotStopLamp.png", "Game/gameUI.png"}) {
+        paths.push_back(images + name);
+    }
+    numbered("Title/Background/background", 4, ".png");
+    numbered("Game/Background/background", 4, ".png");
+    for (const char* name :
+         {"Game/Player/player.png", "Game/Player/levelUpLogo.png", "Game/Player/bullet_8x8.png",
+          "Game/Player/bullet_12x12.png", "Game/Player/bullet_16x16.png",
+          "Game/Enemy/enemyNormal.png", "Game/Enemy/enemyBig.png", "Game/Enemy/enemySmall.png",
+          "Game/Enemy/bulletNormal.png", "Game/Enemy/bulletBig.png", "Game/Enemy/bulletSmall.png",
+          "Game/GetLogo/exp+.png", "Game/GetLogo/money+.png"}) {
+        paths.push_back(images + name);
+    }
+    numbered("Game/GetLogo/Fonts/", 10, ".png");
+    for (const char* name : {"Game/Enemy/hpBar.png", "Game/Enemy/boss.png",
+                             "Game/Enemy/bossHPBar.png", "Game/Wave/logo.png"}) {
+        paths.push_back(images + name);
+    }
+    numbered("Game/Wave/", 10, ".png");
+    paths.push_back(images + "Game/Wave/final.png");
+    numbered("Game/Effect/explosion", 2, ".png");
+    numbered("Game/Effect/Big/explosion", 6, ".png");
+    for (const char* name : {"Title/titleLogo.png", "Game/bulletSlotCousor.png", "Clear/ui.png",
+                             "Gameover/gameoverLogo.png"}) {
+        paths.push_back(images + name);
+    }
+    paths.push_back("./Resources/Sounds/Common/button.mp3");
+    for (const char* name :
+         {"hit", "kill", "playerBulletShot", "bulletChange", "levelUp", "hpLow", "waveChange",
+          "enemyBulletShot", "teleport", "slotRotate", "slotStop", "slotWin"}) {
+        paths.push_back(std::string("./Resources/Sounds/Game/") + name + ".mp3");
+    }
+    for (const char* name : {"titleBGM", "gameBGM", "clear", "gameoverBGM"}) {
+        paths.push_back(std::string("./Resources/Musics/") + name + ".mp3");
+    }
+    return paths;
+}
+
+TEST(AssetCatalogue, LoadsEveryFileOnceInOrderThenStartsTheTitleMusic)
+{
+    test::Harness h;
+    const auto& calls = h.platform.calls();
+    ASSERT_GE(calls.size(), 117u);
+    EXPECT_EQ(calls[0].op, Op::OpenWindow);
+    EXPECT_EQ(calls[0].path, "Varkelo");
+    EXPECT_EQ(calls[0].w, 960);
+    EXPECT_EQ(calls[0].h, 960);
+
+    const std::vector<std::string> expected = expectedLoadOrder();
+    ASSERT_EQ(expected.size(), 115u);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const RecordedCall& call = calls[i + 1];
+        EXPECT_EQ(call.op, i < 98 ? Op::LoadImage : Op::LoadSound) << i;
+        EXPECT_EQ(call.path, expected[i]) << i;
+        EXPECT_TRUE(seen.insert(call.path).second) << "opened twice: " << call.path;
+    }
+    const RecordedCall& music = calls[116];
+    EXPECT_EQ(music.op, Op::PlaySound);
+    EXPECT_EQ(music.path, "./Resources/Musics/titleBGM.mp3");
+    EXPECT_TRUE(music.loop);
+    EXPECT_FLOAT_EQ(music.volume, 1.0f);
+    EXPECT_EQ(h.g->musicVoice, music.voice);
+    EXPECT_EQ(h.g->effectVoice, -1);
+}
+
+TEST(AssetCatalogue, GlyphTableMapsDigitsColonAndLettersOnly)
+{
+    test::Harness h;
+    const GameState& g = *h.g;
+    EXPECT_EQ(g.glyphTable.glyphs['0'], g.assets.glyphDigit[0]);
+    EXPECT_EQ(g.glyphTable.glyphs['9'], g.assets.glyphDigit[9]);
+    EXPECT_EQ(g.glyphTable.glyphs[':'], g.assets.glyphColon);
+    EXPECT_EQ(g.glyphTable.glyphs['A'], g.assets.glyphLetter[0]);
+    EXPECT_EQ(g.glyphTable.glyphs['Z'], g.assets.glyphLetter[25]);
+    EXPECT_EQ(h.platform.pathOf(g.glyphTable.glyphs['Q']),
+              "./Resources/Images/Common/Fonts/8x16/Uppercase/Q.png");
+    for (int code : {0, 32, 47, 59, 64}) {  // NUL, space, slash, semicolon, at
+        EXPECT_EQ(g.glyphTable.glyphs[code], kNoGlyph) << code;
+    }
+}
+
+TEST(AssetCatalogue, ASecondGameLoadsNothing)
+{
+    test::Harness h;
+    h.tap(DIK_SPACE);
+    h.frames(400);
+    for (const RecordedCall& call : h.platform.calls()) {
+        if (call.op == Op::LoadImage || call.op == Op::LoadSound) {
+            EXPECT_EQ(call.frame, 0) << call.path;
+        }
+    }
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+// Runs the replay tool on a copy of Resources/ without one file.
+Outcome runWithout(const std::string& missing)
+{
+    const fs::path dir = fs::temp_directory_path() /
+                         ("varkelo-missing-" + std::to_string(std::hash<std::string>{}(missing)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(test::binDir() + "/Resources", dir / "Resources", fs::copy_options::recursive);
+    fs::remove(dir / missing);
+    const fs::path err = dir / "stderr.txt";
+    const std::string command = "env -u DISPLAY timeout 60 " + test::binDir() +
+                                "/varkelo-replay --frames 1 --resources " + dir.string() +
+                                " > /dev/null 2> " + err.string();
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::FILE* file = std::fopen(err.c_str(), "rb");
+    char buffer[4096];
+    std::size_t n = 0;
+    while (file != nullptr && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        outcome.stderrText.append(buffer, n);
+    }
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    fs::remove_all(dir);
+    return outcome;
+}
+
+TEST(AssetCatalogue, AMissingFileEndsTheProgramWithItsMessage)
+{
+    const std::string hint =
+        "指定したパスが正しいか、必須リソースのコピーを忘れていないか確認してください。\n";
+    const Outcome picture = runWithout("Resources/Images/Game/bulletSlotCousor.png");
+    EXPECT_EQ(picture.exitCode, 1);
+    EXPECT_EQ(
+        picture.stderrText,
+        "テクスチャ「./Resources/Images/Game/bulletSlotCousor.png」の読み込みに失敗しました。\n" +
+            hint);
+    const Outcome sound = runWithout("Resources/Musics/gameoverBGM.mp3");
+    EXPECT_EQ(sound.exitCode, 1);
+    EXPECT_EQ(
+        sound.stderrText,
+        "サウンドデータ「./Resources/Musics/gameoverBGM.mp3」の読み込みに失敗しました。\n" + hint);
+}
+
+}  // namespace
+}  // namespace varkelo

@@ -1,0 +1,307 @@
+// The generated Resources/ folder: every file the game loads, at the sizes and
+// lengths the game relies on, and the same bytes on every run.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExpectedPicture {
+    std::string path;  // below Resources/Images/
+    int width;
+    int height;
+};
+
+struct ExpectedSound {
+    std::string path;  // below Resources/
+    double minSeconds;
+    double maxSeconds;
+    bool loops;
+    double maxPeak;  // of full scale
+};
+
+void addNumbered(std::vector<ExpectedPicture>& list, const std::string& prefix, int count,
+                 const std::string& suffix, int width, int height)
+{
+    for (int i = 0; i < count; ++i) {
+        list.push_back({prefix + std::to_string(i) + suffix, width, height});
+    }
+}
+
+std::vector<ExpectedPicture> expectedPictures()
+{
+    std::vector<ExpectedPicture> list;
+    addNumbered(list, "Common/Fonts/8x16/Number/", 10, ".png", 16, 32);
+    list.push_back({"Common/Fonts/8x16/Symbol/colon.png", 16, 32});
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        list.push_back({std::string("Common/Fonts/8x16/Uppercase/") + letter + ".png", 16, 32});
+    }
+    list.push_back({"Game/Slot/slot.png", 64, 960});
+    list.push_back({"Game/Slot/slotStopLamp.png", 32, 16});
+    list.push_back({"Game/gameUI.png", 960, 960});
+    addNumbered(list, "Title/Background/background", 4, ".png", 960, 960);
+    addNumbered(list, "Game/Background/background", 4, ".png", 512, 960);
+    list.push_back({"Game/Player/player.png", 32, 32});
+    list.push_back({"Game/Player/levelUpLogo.png", 104, 16});
+    list.push_back({"Game/Player/bullet_8x8.png", 16, 16});
+    list.push_back({"Game/Player/bullet_12x12.png", 24, 24});
+    list.push_back({"Game/Player/bullet_16x16.png", 32, 32});
+    list.push_back({"Game/Enemy/enemyNormal.png", 32, 32});
+    list.push_back({"Game/Enemy/enemyBig.png", 64, 64});
+    list.push_back({"Game/Enemy/enemySmall.png", 16, 16});
+    list.push_back({"Game/Enemy/bulletNormal.png", 16, 16});
+    list.push_back({"Game/Enemy/bulletBig.png", 32, 32});
+    list.push_back({"Game/Enemy/bulletSmall.png", 8, 8});
+    list.push_back({"Game/GetLogo/exp+.png", 44, 14});
+    list.push_back({"Game/GetLogo/money+.png", 66, 14});
+    addNumbered(list, "Game/GetLogo/Fonts/", 10, ".png", 10, 14);
+    list.push_back({"Game/Enemy/hpBar.png", 36, 8});
+    list.push_back({"Game/Enemy/boss.png", 256, 256});
+    list.push_back({"Game/Enemy/bossHPBar.png", 512, 48});
+    list.push_back({"Game/Wave/logo.png", 424, 96});
+    addNumbered(list, "Game/Wave/", 10, ".png", 144, 160);
+    list.push_back({"Game/Wave/final.png", 496, 128});
+    addNumbered(list, "Game/Effect/explosion", 2, ".png", 32, 32);
+    addNumbered(list, "Game/Effect/Big/explosion", 6, ".png", 128, 128);
+    list.push_back({"Title/titleLogo.png", 768, 256});
+    list.push_back({"Game/bulletSlotCousor.png", 40, 40});
+    list.push_back({"Clear/ui.png", 960, 960});
+    list.push_back({"Gameover/gameoverLogo.png", 784, 160});
+    return list;
+}
+
+std::vector<ExpectedSound> expectedSounds()
+{
+    return {
+        {"Sounds/Common/button.mp3", 0.2, 0.5, false, 0.5},
+        {"Sounds/Game/hit.mp3", 0.1, 0.3, false, 1.0},
+        {"Sounds/Game/kill.mp3", 0.3, 0.8, false, 1.0},
+        {"Sounds/Game/playerBulletShot.mp3", 0.01, 0.08, false, 1.0},
+        {"Sounds/Game/bulletChange.mp3", 0.1, 0.2, false, 1.0},
+        {"Sounds/Game/levelUp.mp3", 0.5, 1.2, false, 1.0},
+        {"Sounds/Game/hpLow.mp3", 0.5, 1.0, false, 1.0},
+        {"Sounds/Game/waveChange.mp3", 0.8, 1.5, false, 0.5},
+        {"Sounds/Game/enemyBulletShot.mp3", 0.01, 0.12, false, 1.0},
+        {"Sounds/Game/teleport.mp3", 0.2, 0.4, false, 1.0},
+        {"Sounds/Game/slotRotate.mp3", 0.3, 1.0, true, 1.0},
+        {"Sounds/Game/slotStop.mp3", 0.1, 0.2, false, 1.0},
+        {"Sounds/Game/slotWin.mp3", 0.8, 2.0, false, 1.0},
+        {"Musics/titleBGM.mp3", 30.0, 90.0, true, 1.0},
+        {"Musics/gameBGM.mp3", 60.0, 180.0, true, 1.0},
+        {"Musics/clear.mp3", 20.0, 60.0, true, 1.0},
+        {"Musics/gameoverBGM.mp3", 15.0, 45.0, true, 1.0},
+    };
+}
+
+std::vector<unsigned char> readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>());
+}
+
+// Every regular file below root, by its path relative to root, with its bytes.
+std::map<std::string, std::vector<unsigned char>> readTree(const fs::path& root)
+{
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
+            files[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
+        }
+    }
+    return files;
+}
+
+std::uint32_t bigEndian32(const std::vector<unsigned char>& bytes, std::size_t at)
+{
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+// Decodes an MP3 file with the game's audio library into mono 44.1 kHz samples.
+std::vector<float> decode(const fs::path& path)
+{
+    std::vector<float> samples;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
+    if (chunk == nullptr) {
+        ADD_FAILURE() << path << ": " << Mix_GetError();
+        return samples;
+    }
+    const auto* pcm = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    for (std::uint32_t i = 0; i < chunk->alen / 2; ++i) {
+        samples.push_back(static_cast<float>(pcm[i]) / 32768.0f);
+    }
+    Mix_FreeChunk(chunk);
+    return samples;
+}
+
+float rms(const std::vector<float>& s, std::size_t from, std::size_t count)
+{
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+    }
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
+}
+
+float largestStep(const std::vector<float>& s, std::size_t from, std::size_t count)
+{
+    float step = 0.0f;
+    for (std::size_t i = from; i + 1 < from + count; ++i) {
+        step = std::max(step, std::fabs(s[i + 1] - s[i]));
+    }
+    return step;
+}
+
+class GeneratedResources : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        for (fs::path& folder : runs_) {
+            std::string pattern = (fs::temp_directory_path() / "varkelo-assetgen-XXXXXX").string();
+            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+            folder = pattern;
+            const std::string command = std::string(VARKELO_BIN_DIR) + "/varkelo-assetgen " +
+                                        folder.string() + " > /dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (const fs::path& folder : runs_) {
+            if (!folder.empty()) {
+                fs::remove_all(folder);
+            }
+        }
+    }
+
+    static fs::path resources(int run) { return runs_[run] / "Resources"; }
+
+    static inline fs::path runs_[2];
+};
+
+TEST_F(GeneratedResources, TwoRunsGiveTheSameBytesAsTheBuild)
+{
+    const auto first = readTree(resources(0));
+    const auto second = readTree(resources(1));
+    ASSERT_EQ(first.size(), 115u);
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [path, bytes] : first) {
+        const auto other = second.find(path);
+        ASSERT_NE(other, second.end()) << path;
+        EXPECT_TRUE(bytes == other->second) << path << " differs between two runs";
+    }
+    // The build's own copy beside the game came from the same generator.
+    const auto built = readTree(fs::path(VARKELO_BIN_DIR) / "Resources");
+    EXPECT_TRUE(built == first) << "build/bin/Resources is not what the generator writes";
+}
+
+TEST_F(GeneratedResources, EveryPictureIsAnRgbaPngOfItsSize)
+{
+    const auto pictures = expectedPictures();
+    ASSERT_EQ(pictures.size(), 98u);
+    for (const ExpectedPicture& p : pictures) {
+        const auto bytes = readFile(resources(0) / "Images" / p.path);
+        ASSERT_GE(bytes.size(), 33u) << p.path << " is missing";
+        const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin())) << p.path;
+        EXPECT_EQ(bigEndian32(bytes, 16), static_cast<std::uint32_t>(p.width)) << p.path;
+        EXPECT_EQ(bigEndian32(bytes, 20), static_cast<std::uint32_t>(p.height)) << p.path;
+        EXPECT_EQ(bytes[24], 8) << p.path << " bit depth";
+        EXPECT_EQ(bytes[25], 6) << p.path << " is not RGBA";
+    }
+}
+
+class GeneratedSounds : public GeneratedResources {
+protected:
+    static void SetUpTestSuite()
+    {
+        GeneratedResources::SetUpTestSuite();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_MP3);
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    }
+
+    static void TearDownTestSuite()
+    {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        GeneratedResources::TearDownTestSuite();
+    }
+};
+
+TEST_F(GeneratedSounds, LengthsAndPeaksAsTheGameExpects)
+{
+    for (const ExpectedSound& s : expectedSounds()) {
+        const auto samples = decode(resources(0) / s.path);
+        const double seconds = static_cast<double>(samples.size()) / 44100.0;
+        EXPECT_GE(seconds, s.minSeconds) << s.path;
+        EXPECT_LE(seconds, s.maxSeconds) << s.path;
+        float peak = 0.0f;
+        for (float v : samples) {
+            peak = std::max(peak, std::fabs(v));
+        }
+        // Normalised: loud enough to be heard next to the others, and never clipping.
+        EXPECT_GT(peak, 0.25f) << s.path;
+        EXPECT_LE(peak, s.maxPeak) << s.path;
+    }
+}
+
+TEST_F(GeneratedSounds, LoopsRunFromTheirEndIntoTheirStart)
+{
+    for (const ExpectedSound& s : expectedSounds()) {
+        if (!s.loops) {
+            continue;
+        }
+        const auto samples = decode(resources(0) / s.path);
+        ASSERT_GT(samples.size(), 8192u) << s.path;
+        // The seam as the looping voice plays it: the last samples, then the first.
+        const std::size_t window = 2048;
+        std::vector<float> seam(samples.end() - window, samples.end());
+        seam.insert(seam.end(), samples.begin(), samples.begin() + window);
+        const float across = std::fabs(samples.front() - samples.back());
+        const float around =
+            std::max(largestStep(seam, 0, window), largestStep(seam, window, window));
+        EXPECT_LE(across, 1.5f * around + 0.01f) << s.path << ": a click at the loop point";
+        // No silent gap and no jump in level across the seam.
+        const float overall = rms(samples, 0, samples.size());
+        const float before = rms(samples, samples.size() - 1024, 1024);
+        const float after = rms(samples, 0, 1024);
+        EXPECT_GT(before, 0.05f * overall) << s.path << ": silence before the loop point";
+        EXPECT_GT(after, 0.05f * overall) << s.path << ": silence after the loop point";
+        EXPECT_LT(std::max(before, after), 4.0f * std::min(before, after) + 0.01f)
+            << s.path << ": the level jumps at the loop point";
+    }
+}
+
+TEST_F(GeneratedSounds, OneShotsStartAndEndQuietly)
+{
+    for (const ExpectedSound& s : expectedSounds()) {
+        if (s.loops) {
+            continue;
+        }
+        const auto samples = decode(resources(0) / s.path);
+        ASSERT_GT(samples.size(), 64u) << s.path;
+        EXPECT_LT(std::fabs(samples.back()), 0.02f) << s.path << " ends with a click";
+        // The encoder smears a fast attack a little ahead of itself; a click is much larger.
+        EXPECT_LT(std::fabs(samples.front()), 0.1f) << s.path << " starts with a click";
+    }
+}
+
+}  // namespace

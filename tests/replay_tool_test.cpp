@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace varkelo {
+namespace {
+
+struct ReplayRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the replay tool from the build folder; standard error is folded into
+// the output.
+ReplayRun replay(const std::string& arguments, const std::string& input = "")
+{
+    std::string command = "cd " + test::binDir() + " && ";
+    if (!input.empty()) {
+        command += "printf '" + input + "' | ";
+    }
+    command += "env -u DISPLAY timeout 120 ./varkelo-replay " + arguments + " 2>&1";
+    ReplayRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 65536> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        run.out.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        result.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return result;
+}
+
+TEST(ReplayTool, TraceOfStartUp)
+{
+    const ReplayRun run = replay("--trace --frames 1");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto out = lines(run.out);
+    ASSERT_GT(out.size(), 117u);
+    EXPECT_EQ(out[0], "0 openWindow Varkelo 960 960");
+    EXPECT_EQ(out[1], "0 loadImage ./Resources/Images/Common/Fonts/8x16/Number/0.png 1");
+    EXPECT_EQ(out[98], "0 loadImage ./Resources/Images/Gameover/gameoverLogo.png 98");
+    EXPECT_EQ(out[99], "0 loadSound ./Resources/Sounds/Common/button.mp3 1");
+    EXPECT_EQ(out[116], "0 playSound ./Resources/Musics/titleBGM.mp3 1 1 1");
+    EXPECT_EQ(out[117],
+              "1 drawImage -1 0 ./Resources/Images/Title/Background/background0.png 1 1 0 "
+              "ffffffff");
+    EXPECT_EQ(out.back().rfind("1 ", 0), 0u) << "nothing printed after frame 1";
+}
+
+TEST(ReplayTool, StateLinesFollowAKeyScriptAndTheFrameRange)
+{
+    const ReplayRun run = replay("--state --input - --frames 200 --from 189 --to 191",
+                                 "# confirm on the title\\n10 tap SPACE\\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto out = lines(run.out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].rfind("189 state {\"scene\":0,\"nextScene\":0,", 0), 0u) << out[0];
+    // The press in frame 10 changes the scene 180 frames later.
+    EXPECT_EQ(out[1].rfind("190 state {\"scene\":1,", 0), 0u) << out[1];
+    EXPECT_NE(out[1].find("\"fade\":{\"active\":1,\"fadingOut\":0,\"outCounter\":1,\"covered\":1,"
+                          "\"holdCounter\":0,\"colour\":16777215}"),
+              std::string::npos);
+    EXPECT_NE(out[1].find("\"stats\":{\"hp\":20,\"maxHp\":20,\"exp\":0,\"expToNext\":500,"
+                          "\"level\":1,\"money\":500,"),
+              std::string::npos);
+    EXPECT_NE(out[1].find("\"score\":5000}"), std::string::npos);
+    EXPECT_NE(out[1].find("\"slots\":[]}"), std::string::npos);
+}
+
+TEST(ReplayTool, SetValuesApplyAfterTheNewGameReset)
+{
+    // Pressed in frame 10: the reset is in frame 190.
+    const ReplayRun early = replay(
+        "--state --from 189 --to 189 --frames 189 --set money=1234 --input -", "10 tap SPACE\\n");
+    ASSERT_EQ(early.exitCode, 0) << early.out;
+    EXPECT_NE(early.out.find("\"money\":500"), std::string::npos) << early.out;
+    const ReplayRun reset = replay(
+        "--state --from 190 --to 190 --frames 190 --set money=1234 "
+        "--set level=3 --input -",
+        "10 tap SPACE\\n");
+    EXPECT_NE(reset.out.find("\"level\":3,\"money\":1234"), std::string::npos) << reset.out;
+}
+
+TEST(ReplayTool, EscapeEndsTheRunInItsFrame)
+{
+    const ReplayRun run = replay("--trace --from 5 --frames 100 --input -", "5 tap ESCAPE\\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto out = lines(run.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "5 closeWindow");
+}
+
+TEST(ReplayTool, BadCommandLinesAndScriptsExitWithTwo)
+{
+    struct Case {
+        const char* arguments;
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--frobnicate", "", "--frobnicate"},
+        {"--frames", "", "--frames"},
+        {"--frames ten", "", "--frames"},
+        {"--start-wave 17", "", "--start-wave"},
+        {"--set speed=3", "", "--set"},
+        {"--png-frames 5-3", "", "--png-frames"},
+        {"--input -", "1 tap SPACE\\n2 press SPACE\\n", "line 2"},
+        {"--input -", "x down W\\n", "line 1"},
+        {"--input -", "3 down F13\\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        const ReplayRun run = replay(c.arguments, c.input);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << ": " << run.out;
+        EXPECT_EQ(lines(run.out).size(), 1u) << c.arguments << ": " << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace varkelo

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/Fade.h"
+#include "app/Shared.h"
+
+namespace varkelo {
+namespace {
+
+using test::Harness;
+using Op = RecordedCall::Op;
+
+// The overlay's alpha in the given frame, or -1 when no overlay was drawn.
+int overlayAlpha(const HeadlessPlatform& platform, int frame)
+{
+    for (const RecordedCall& call : platform.callsInFrame(frame, Op::FillBox)) {
+        if (call.x == 0 && call.y == 0 && call.w == 960 && call.h == 960) {
+            return static_cast<int>(call.colour & 0xff);
+        }
+    }
+    return -1;
+}
+
+TEST(ScreenFade, FullTimelineOfCoverAndVolumes)
+{
+    HeadlessPlatform platform;
+    auto g = std::make_unique<GameState>();
+    initialiseGameState(*g);
+    g->musicVoice = 7;
+    g->effectVoice = 8;
+    beginFadeOut(*g, kFadeWhite);
+
+    std::vector<int> alphas;
+    std::vector<float> musicVolumes;
+    std::vector<float> effectVolumes;
+    int frames = 0;
+    while (g->fade.active && frames < 400) {
+        platform.clearCalls();
+        updateScreenFade(*g, platform);
+        ++frames;
+        int alpha = -1;
+        float music = -1.0f;
+        float effect = -1.0f;
+        for (const RecordedCall& call : platform.calls()) {
+            if (call.op == Op::FillBox) {
+                alpha = static_cast<int>(call.colour & 0xff);
+                EXPECT_EQ(call.colour >> 8, 0xffffffu);
+            } else if (call.op == Op::SetVoiceVolume) {
+                (call.voice == 7 ? music : effect) = call.volume;
+            }
+        }
+        alphas.push_back(alpha);
+        musicVolumes.push_back(music);
+        effectVolumes.push_back(effect);
+    }
+
+    // 120 frames of growing cover, 60 covered, 120 of shrinking cover (the
+    // last of which draws nothing).
+    ASSERT_EQ(frames, 300);
+    EXPECT_EQ(alphas[0], 2);
+    EXPECT_EQ(alphas[119], 255);
+    for (int i = 120; i < 180; ++i) {
+        EXPECT_EQ(alphas[i], 255) << i;
+        EXPECT_FLOAT_EQ(effectVolumes[i], 0.0f) << i;
+        EXPECT_FLOAT_EQ(musicVolumes[i], -1.0f) << "music untouched while covered, frame " << i;
+    }
+    EXPECT_EQ(alphas[180], 252);
+    EXPECT_EQ(alphas[298], 2);
+    EXPECT_EQ(alphas[299], -1);
+    for (int i = 1; i < 120; ++i) {
+        EXPECT_LE(alphas[i - 1], alphas[i]);
+    }
+
+    // Music and effect fade out with the cover; the music alone comes back.
+    EXPECT_FLOAT_EQ(musicVolumes[0], 119.0f / 120.0f);
+    EXPECT_FLOAT_EQ(effectVolumes[0], 119.0f / 120.0f);
+    EXPECT_FLOAT_EQ(musicVolumes[119], 0.0f);
+    EXPECT_FLOAT_EQ(musicVolumes[180], 1.0f / 120.0f);
+    EXPECT_FLOAT_EQ(effectVolumes[180], -1.0f);
+    EXPECT_FLOAT_EQ(musicVolumes[299], 1.0f);
+    EXPECT_FALSE(g->fade.covered);
+}
+
+TEST(ScreenFade, HeldEndingDrawsATransparentOverlayAndWaits)
+{
+    HeadlessPlatform platform;
+    auto g = std::make_unique<GameState>();
+    initialiseGameState(*g);
+    g->fade.outCounter = 120;  // as a completed fade-in leaves it
+    holdForEnding(*g, SceneId::Clear);
+    for (int i = 0; i < 50; ++i) {
+        updateScreenFade(*g, platform);
+    }
+    EXPECT_TRUE(g->fade.active);
+    EXPECT_EQ(g->nextScene, SceneId::Clear);
+    EXPECT_EQ(g->fade.outCounter, 120);
+    const auto boxes = platform.callsInFrame(0, Op::FillBox);
+    ASSERT_EQ(boxes.size(), 50u);
+    EXPECT_EQ(boxes.back().colour & 0xffu, 0u);  // fully transparent
+}
+
+TEST(SceneMachine, TitlePressReachesControlOfTheShipAfter300Frames)
+{
+    Harness h;
+    h.frames(9);
+    h.tap(DIK_SPACE);  // frame 10
+    const int press = 10;
+    EXPECT_TRUE(h.g->fade.active);
+    const auto sounds = h.platform.callsInFrame(press, Op::PlaySound);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].path, "./Resources/Sounds/Common/button.mp3");
+    EXPECT_FALSE(sounds[0].loop);
+    EXPECT_FLOAT_EQ(sounds[0].volume, 2.0f);
+    EXPECT_EQ(h.g->effectVoice, sounds[0].voice);
+
+    // A second press during the fade changes nothing.
+    h.frames(20);
+    const int outCounter = h.g->fade.outCounter;
+    h.tap(DIK_SPACE);
+    EXPECT_EQ(h.g->fade.outCounter, outCounter - 1);
+    EXPECT_TRUE(h.platform.callsInFrame(h.platform.frame(), Op::PlaySound).empty());
+
+    while (h.platform.frame() < press + 179) {
+        h.frame();
+        EXPECT_EQ(h.g->scene, SceneId::Title);
+    }
+    h.frame();  // the first frame after the hold: the new-game reset
+    EXPECT_EQ(h.g->scene, SceneId::Game);
+    const auto stops = h.platform.callsInFrame(press + 180, Op::StopVoice);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].voice, 1);  // the title music
+
+    while (h.platform.frame() < press + 298) {
+        h.frame();
+        EXPECT_TRUE(h.g->fade.active) << "frame " << h.platform.frame();
+    }
+    h.frame();
+    EXPECT_FALSE(h.g->fade.active);  // the fade-in ended in frame press + 299, so
+                                     // press + 300 is the first frame of play
+}
+
+TEST(SceneMachine, EscapeDuringAFadeQuitsAtTheEndOfThatFrame)
+{
+    Harness h;
+    h.tap(DIK_SPACE);
+    h.frames(150);  // covered
+    h.platform.setKey(DIK_ESCAPE, true);
+    EXPECT_FALSE(h.frame());
+    const int last = h.platform.frame();
+    EXPECT_GE(overlayAlpha(h.platform, last), 0) << "the frame still finished";
+    EXPECT_FALSE(h.frame()) << "no frame runs after Escape";
+    EXPECT_EQ(h.platform.frame(), last);
+}
+
+TEST(SceneMachine, QuitMessageLeavesBeforeTheFrame)
+{
+    Harness h;
+    h.frames(3);
+    h.platform.requestQuit();
+    h.platform.clearCalls();
+    EXPECT_FALSE(h.frame());
+    EXPECT_TRUE(h.platform.calls().empty());
+}
+
+// Runs the game scene into a result scene the way the game's own endings do.
+struct ResultCase {
+    const char* name;
+    SceneId scene;
+    int fadeColour;
+    const char* music;  // started at the change, or nullptr
+};
+
+class ResultSceneChange : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(ResultSceneChange, HappensAtTheEndOfTheHoldAndReturnsToTheTitle)
+{
+    const ResultCase& c = GetParam();
+    Harness h;
+    h.g->scene = SceneId::Game;
+    h.platform.stopVoice(h.g->musicVoice);  // the endings stop the game music
+    h.g->fade.outCounter = 120;
+    if (c.scene == SceneId::Clear) {
+        holdForEnding(*h.g, SceneId::Clear);
+        h.frames(5);  // the ending is held until the fade starts
+        EXPECT_EQ(h.g->scene, SceneId::Game);
+    } else {
+        h.g->nextScene = c.scene;
+    }
+    beginFadeOut(*h.g, c.fadeColour);
+    const int start = h.platform.frame() + 1;  // first frame of the fade-out
+    h.frames(180);
+    EXPECT_EQ(h.g->scene, SceneId::Game);
+    h.frame();
+    EXPECT_EQ(h.g->scene, c.scene) << "changed in frame " << start + 180;
+    const auto played = h.platform.callsInFrame(start + 180, Op::PlaySound);
+    if (c.music != nullptr) {
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(played[0].path, c.music);
+        EXPECT_TRUE(played[0].loop);
+        EXPECT_EQ(h.g->musicVoice, played[0].voice);
+    } else {
+        EXPECT_TRUE(played.empty());
+    }
+
+    // Space pressed during the fade-in does nothing, and held across its end
+    // it does not confirm either.
+    h.frames(10);
+    h.tap(DIK_SPACE);
+    EXPECT_FALSE(h.g->fade.fadingOut);
+    h.platform.setKey(DIK_SPACE, true);
+    while (h.g->fade.active) {
+        h.frame();
+        EXPECT_FALSE(h.g->fade.fadingOut);
+    }
+    if (c.scene == SceneId::Clear) {
+        // The clear music starts in the first frame after the fade-in.
+        h.frame();
+        const auto clear = h.platform.callsInFrame(h.platform.frame(), Op::PlaySound);
+        ASSERT_EQ(clear.size(), 1u);
+        EXPECT_EQ(clear[0].path, "./Resources/Musics/clear.mp3");
+        EXPECT_EQ(h.g->musicVoice, clear[0].voice);
+    }
+    h.frames(5);
+    EXPECT_FALSE(h.g->fade.active) << "a held Space is not a press";
+
+    h.platform.setKey(DIK_SPACE, false);
+    h.frame();
+    h.tap(DIK_SPACE);
+    EXPECT_TRUE(h.g->fade.active);
+    const int confirm = h.platform.frame();
+    EXPECT_EQ(h.g->fade.colour, c.fadeColour);
+    h.frames(179);
+    EXPECT_EQ(h.g->scene, c.scene);
+    EXPECT_FALSE(h.platform.callsInFrame(confirm + 120, Op::StopVoice).empty())
+        << "the result music is stopped while covered";
+    h.frame();
+    EXPECT_EQ(h.g->scene, SceneId::Title);
+    const auto title = h.platform.callsInFrame(confirm + 180, Op::PlaySound);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].path, "./Resources/Musics/titleBGM.mp3");
+    EXPECT_EQ(h.g->musicVoice, title[0].voice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ResultSceneChange,
+                         ::testing::Values(ResultCase{"Clear", SceneId::Clear, kFadeWhite, nullptr},
+                                           ResultCase{"GameOver", SceneId::GameOver, kFadeBlack,
+                                                      "./Resources/Musics/gameoverBGM.mp3"}),
+                         [](const ::testing::TestParamInfo<ResultCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(SceneMachine, BlinkCounterRunsInEveryScene)
+{
+    Harness h;
+    h.frames(59);
+    EXPECT_EQ(h.g->blinkCounter, 59);
+    h.frame();
+    EXPECT_EQ(h.g->blinkCounter, 0);
+}
+
+}  // namespace
+}  // namespace varkelo

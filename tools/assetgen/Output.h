@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "Canvas.h"
+#include "Synth.h"
+
+namespace assetgen {
+
+// Where the generated files go and how they are written.
+class Output {
+public:
+    explicit Output(std::string resourcesFolder) : root_(std::move(resourcesFolder)) {}
+
+    // Saves a picture drawn in art pixels, scaled up to screen pixels; the final
+    // size must be the one the game expects.
+    void picture(const std::string& relative, const Canvas& art, int width, int height);
+    // Saves a sound as MP3.
+    void sound(const std::string& relative, const Samples& samples, int kilobitsPerSecond = 96);
+
+    int pictureCount() const { return pictures_; }
+    int soundCount() const { return sounds_; }
+
+private:
+    std::string root_;
+    int pictures_ = 0;
+    int sounds_ = 0;
+};
+
+// Every art pixel is this many screen pixels wide and high.
+constexpr int kArtScale = 2;
+
+void generatePictures(Output& out);
+void generateSounds(Output& out);
+
+}  // namespace assetgen

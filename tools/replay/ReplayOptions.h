@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace varkelo::replay {
+
+struct KeyEvent {
+    enum class Action { Down, Up, Tap };
+    int frame = 0;
+    Action action = Action::Down;
+    int code = 0;
+};
+
+struct ValueSetting {
+    std::string name;  // money, level, exp, expToNext, hp, maxHp or bossHp
+    int value = 0;
+};
+
+struct Options {
+    std::string resources;  // empty: the current directory
+    unsigned int seed = 1;
+    int frames = 600;
+    std::string input;  // empty: no keys; "-": standard input
+    bool trace = false;
+    bool state = false;
+    int from = 0;
+    int to = -1;  // -1: no upper bound
+    std::optional<int> startWave;
+    std::vector<ValueSetting> settings;
+    std::string pngDir;
+    std::set<int> pngFrames;
+    bool help = false;
+};
+
+// Parses the command line; on failure returns false with a one-line message.
+bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// Parses a key script; on failure returns false with a message naming the line.
+bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
+
+// "1,60,300-310" -> {1, 60, 300, ..., 310}.
+bool parseFrameList(const std::string& text, std::set<int>& frames);
+
+const char* usageText();
+
+}  // namespace varkelo::replay
