@@ -1,10 +1,31 @@
 #include "render/GameScene.h"
 
+#include "app/Shared.h"
 #include "app/Text.h"
+#include "enemy/Enemies.h"
+#include "player/Progress.h"
+#include "player/Ship.h"
+#include "player/Shots.h"
 
 namespace varkelo {
 
 namespace {
+
+constexpr std::uint32_t kWhite = 0xffffffff;
+constexpr int kBannerFadeFrames = 60;
+// Both side-panel bars are 200 pixels long when full.
+constexpr float kBarLength = 200.0f;
+
+int barLength(int part, int whole)
+{
+    return static_cast<int>(static_cast<float>(part) / static_cast<float>(whole) * kBarLength);
+}
+
+void drawPicture(Platform& platform, int x, int y, ImageHandle picture, std::uint32_t colour)
+{
+    platform.drawImage(static_cast<float>(x), static_cast<float>(y), picture, 1.0f, 1.0f, 0.0f,
+                       colour);
+}
 
 void setAnchor(NumberDisplay& display, int x, int y)
 {
@@ -70,9 +91,94 @@ void prepareHudNumbers(GameState& g)
     splitDigits(g.hud.levelDisplay, g.stats.level);
 }
 
-void drawGameScene(const GameState&, Platform&) {}
-void drawGameBackdrop(const GameState&, Platform&) {}
-void drawWaveBanner(const GameState&, Platform&) {}
-void drawSidePanel(const GameState&, Platform&) {}
+void drawGameScene(const GameState& g, Platform& platform)
+{
+    // Back to front: everything drawn later covers what was drawn earlier.
+    const bool cutscene = g.boss.cutscene;
+    drawGameBackdrop(g, platform);
+    drawShipAfterimage(g, platform);
+    // Layer to come: the boss sprite, in the boss stage.
+    if (!cutscene) {
+        // Layer to come: the boss's shots in the boss stage, under the enemies.
+        drawEnemyLayer(g, platform);
+    }
+    drawShip(g, platform);
+    drawShots(g, platform);
+    if (!cutscene) {
+        drawLevelUpLogo(g, platform);
+        // Layer to come: the boss's hit-point bar, in the boss stage.
+    }
+    // Layer to come: the slot reels, showing through the panel's reel windows.
+    drawWaveBanner(g, platform);
+    // Layer to come: a boss cut-scene's flashes and big explosions, while it runs.
+    drawSidePanel(g, platform);
+    drawKindCursor(g, platform);
+    // Layers to come: the slot machine's stop lamps, then its stored spin credits.
+    if (!g.stats.alive) {
+        drawDeath(g, platform);
+    }
+}
+
+void drawGameBackdrop(const GameState& g, Platform& platform)
+{
+    for (int layer = 0; layer < 4; ++layer) {
+        for (int copy = 0; copy < 2; ++copy) {
+            platform.drawImage(kPlayfieldLeft, static_cast<float>(g.backdrop.layerY[layer][copy]),
+                               g.assets.gameBackground[layer], 1.0f, 1.0f, 0.0f, kWhite);
+        }
+    }
+}
+
+void drawWaveBanner(const GameState& g, Platform& platform)
+{
+    const WaveState& wave = g.wave;
+    if (!wave.bannerVisible) {
+        return;
+    }
+    // Opaque until the last 60 frames of the delay, then fading out with it.
+    const std::uint32_t colour =
+        wave.spawnDelay > kBannerFadeFrames
+            ? kWhite
+            : fadeColour(0xFFFFFF, kBannerFadeFrames, kBannerFadeFrames - wave.spawnDelay);
+    drawPicture(platform, 108, 184, g.assets.waveLogo, colour);
+
+    if (wave.waveNumber < kBossWave) {
+        const NumberDisplay& display = g.hud.waveDisplay;
+        const int count = display.digitCount;
+        for (int k = 0; k < count; ++k) {
+            drawPicture(platform, 304 - 56 * count + 112 * k, 288,
+                        g.assets.waveDigit[display.digits[k]], colour);
+        }
+    } else {
+        drawPicture(platform, 72, 280, g.assets.waveFinal, colour);
+    }
+}
+
+void drawSidePanel(const GameState& g, Platform& platform)
+{
+    const PlayerStats& stats = g.stats;
+    drawPicture(platform, 0, 0, g.assets.gameUi, kWhite);
+
+    // The experience bar is issued even at width 0.
+    platform.fillBox(692.0f, 532.0f, static_cast<float>(barLength(stats.exp, stats.expToNext)),
+                     24.0f, 0.0f, 0x88ffffff, 0);
+
+    const int hpLength = barLength(stats.hp, stats.maxHp);
+    if (hpLength > 0) {
+        const std::uint32_t colour = hpLength > 100  ? 0x40ff40ff
+                                     : hpLength > 50 ? 0xffff40ff
+                                                     : 0xff4040ff;
+        platform.fillBox(692.0f, 580.0f, static_cast<float>(hpLength), 24.0f, 0.0f, colour, 0);
+    }
+
+    const HudDisplays& hud = g.hud;
+    drawNumber(g, platform, hud.moneyDisplay, Alignment::Right);
+    drawNumber(g, platform, hud.levelDisplay, Alignment::Left);
+    drawNumber(g, platform, hud.waveDisplay, Alignment::Right);
+    drawNumber(g, platform, hud.finalWaveDisplay, Alignment::Left);
+    drawNumber(g, platform, hud.killsDisplay, Alignment::Right);
+    drawNumber(g, platform, hud.damageDisplay, Alignment::Right);
+    drawNumber(g, platform, hud.scoreDisplay, Alignment::Right);
+}
 
 }  // namespace varkelo

@@ -1,0 +1,62 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/GameState.h"
+#include "app/Scenes.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "render/GameScene.h"
+
+namespace {
+
+using varkelo::GameState;
+using varkelo::HeadlessPlatform;
+
+// A game just after the new-game reset; needs no files.
+std::unique_ptr<GameState> newGame(HeadlessPlatform& platform)
+{
+    auto g = std::make_unique<GameState>();
+    varkelo::initialiseGameState(*g);
+    varkelo::resetGame(*g, platform);
+    return g;
+}
+
+// A busy game-scene frame: the ship weaving with Space held and the shot pool
+// kept full, the side panel and banner drawn.
+void BM_GameSceneFrame(benchmark::State& state)
+{
+    HeadlessPlatform platform;
+    platform.setRecording(false);
+    const auto g = newGame(platform);
+    g->stats.money = 1 << 30;
+    g->wave.bannerVisible = true;
+    g->wave.spawnDelay = 100;
+    int frame = 0;
+    for (auto _ : state) {
+        g->keys.current[varkelo::DIK_SPACE] = 1;
+        g->keys.current[varkelo::DIK_A] = (frame / 30) % 2;
+        g->keys.current[varkelo::DIK_D] = 1 - (frame / 30) % 2;
+        varkelo::runGameScene(*g, platform);
+        ++frame;
+    }
+}
+BENCHMARK(BM_GameSceneFrame);
+
+// Drawing alone, with all 128 player shots in flight.
+void BM_DrawGameSceneFullPool(benchmark::State& state)
+{
+    HeadlessPlatform platform;
+    platform.setRecording(false);
+    const auto g = newGame(platform);
+    for (int i = 0; i < varkelo::kPlayerShotCount; ++i) {
+        g->playerShots.shots[i].active = true;
+        g->playerShots.shots[i].x = 100.0f + static_cast<float>(i);
+        g->playerShots.shots[i].y = 800.0f - static_cast<float>(i);
+    }
+    for (auto _ : state) {
+        varkelo::drawGameScene(*g, platform);
+    }
+}
+BENCHMARK(BM_DrawGameSceneFullPool);
+
+}  // namespace
