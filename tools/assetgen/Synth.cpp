@@ -184,12 +184,4 @@ void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds)
     }
 }
 
-std::uint32_t Random::next()
-{
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-}
-
 }  // namespace assetgen

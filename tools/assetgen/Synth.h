@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Noise.h"
+
 namespace assetgen {
 
 constexpr int kSampleRate = 44100;
@@ -59,18 +61,5 @@ void normalise(Samples& samples, float peak);
 
 // Gentle fades at both ends so a one-shot sound starts and stops without a click.
 void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds);
-
-// A small deterministic random generator (xorshift).
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed == 0 ? 0x9e3779b9u : seed) {}
-    std::uint32_t next();
-    // Uniform in [0, 1).
-    double unit() { return static_cast<double>(next() >> 8) / 16777216.0; }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint32_t state_;
-};
 
 }  // namespace assetgen

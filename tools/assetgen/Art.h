@@ -1,0 +1,68 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "Canvas.h"
+
+namespace assetgen {
+
+// A sprite from a character map: one string per row, one palette letter per
+// pixel ('.' or ' ' transparent).
+Canvas fromMap(std::initializer_list<const char*> rows);
+
+// A sprite from the left half of a character map, mirrored to the right
+// (for symmetric ships); the middle column is not repeated when odd is set.
+Canvas fromHalfMap(std::initializer_list<const char*> rows, bool odd = false);
+
+struct Point {
+    double x;
+    double y;
+};
+// Fills the polygon (pixel centres inside it, even-odd rule).
+void fillPolygon(Canvas& c, std::initializer_list<Point> points, Colour colour);
+// A disc lit from the top left: dark rim, body, light side and a highlight.
+void shadedDisc(Canvas& c, double cx, double cy, double r, const char* ramp);
+
+// Screen-font colours used across the panels.
+struct Ink {
+    char top;
+    char bottom;
+    char shadow;
+};
+constexpr Ink kWhiteInk{'w', 'l', 'k'};
+constexpr Ink kLabelInk{'C', 'c', 'k'};
+constexpr Ink kGoldInk{'A', 'a', 'k'};
+
+Canvas textLine(const std::string& text, Ink ink);
+
+// The pictures, grouped by where they appear.
+Canvas playerShip();
+Canvas playerBullet(int kind);
+Canvas enemySprite(int kind);
+Canvas enemyBullet(int kind);
+Canvas bossSprite();
+Canvas slotSheet();
+Canvas slotStopLamp(bool lit);
+
+Canvas gameUi();
+Canvas clearUi();
+Canvas enemyHpBar();
+Canvas bossHpBar();
+Canvas kindCursor();
+Canvas levelUpLogo();
+Canvas expPlusLogo();
+Canvas moneyPlusLogo();
+Canvas rewardDigit(int digit);
+Canvas waveLogo();
+Canvas waveDigit(int digit);
+Canvas waveFinal();
+Canvas titleLogo();
+Canvas gameOverLogo();
+
+Canvas titleBackground(int layer);
+Canvas gameBackground(int layer);
+Canvas explosionSmall(int frame);
+Canvas explosionBig(int frame);
+
+}  // namespace assetgen
