@@ -105,12 +105,23 @@ double mp3DurationSeconds(const std::string& path)
     long trimmed = 0;
     int sampleRate = 0;
     bool first = true;
+    bool inSync = false;
     while (at + 4 <= data.size()) {
         FrameHeader header;
         if (!parseHeader(&data[at], header)) {
             ++at;  // resynchronise
+            inSync = false;
             continue;
         }
+        // A stray sync pattern is not a frame: away from a run of frames, a
+        // header counts only when the next frame's header follows it.
+        const std::size_t next = at + static_cast<std::size_t>(header.length);
+        FrameHeader following;
+        if (!inSync && !(next + 4 <= data.size() && parseHeader(&data[next], following))) {
+            ++at;
+            continue;
+        }
+        inSync = true;
         if (first) {
             first = false;
             sampleRate = header.sampleRate;
