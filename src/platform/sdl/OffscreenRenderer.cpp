@@ -1,37 +1,84 @@
 #include "platform/sdl/OffscreenRenderer.h"
 
+#include "platform/sdl/GlContext.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/PictureFile.h"
+
 namespace varkelo {
 
-struct OffscreenRenderer::Impl {};
+namespace {
 
-OffscreenRenderer::OffscreenRenderer() = default;
-OffscreenRenderer::~OffscreenRenderer() = default;
+constexpr int kFrameSize = 960;
+
+}  // namespace
+
+struct OffscreenRenderer::Impl {
+    OffscreenContext context;
+    GlRenderer renderer;
+};
+
+OffscreenRenderer::OffscreenRenderer() : impl_(std::make_unique<Impl>()) {}
+
+OffscreenRenderer::~OffscreenRenderer()
+{
+    if (impl_->context.isOpen()) {
+        impl_->renderer.shutdown();
+    }
+}
 
 bool OffscreenRenderer::open(std::string& error)
 {
-    error = "offscreen rendering is not available in this build";
-    return false;
+    if (!impl_->context.open(error)) {
+        return false;
+    }
+    if (!impl_->renderer.init(kFrameSize, kFrameSize, GlRenderer::Target::Offscreen, error)) {
+        impl_->context.close();
+        return false;
+    }
+    return true;
 }
 
-bool OffscreenRenderer::loadImage(int, const char*, std::string&)
+bool OffscreenRenderer::loadImage(int handle, const char* path, std::string& error)
 {
-    return false;
+    DecodedPicture picture;
+    if (!decodePicture(path, picture, error)) {
+        return false;
+    }
+    impl_->renderer.setImage(handle, picture.rgba.data(), picture.width, picture.height);
+    return true;
 }
 
-void OffscreenRenderer::startFrame() {}
-void OffscreenRenderer::drawImage(float, float, int, float, float, float, std::uint32_t) {}
-void OffscreenRenderer::fillBox(float, float, float, float, float, std::uint32_t) {}
-void OffscreenRenderer::finishFrame() {}
+void OffscreenRenderer::startFrame()
+{
+    impl_->renderer.beginFrame();
+}
+
+void OffscreenRenderer::drawImage(float x, float y, int handle, float scaleX, float scaleY,
+                                  float angle, std::uint32_t colour)
+{
+    impl_->renderer.drawImage(x, y, handle, scaleX, scaleY, angle, colour);
+}
+
+void OffscreenRenderer::fillBox(float x, float y, float w, float h, float angle,
+                                std::uint32_t colour)
+{
+    impl_->renderer.fillBox(x, y, w, h, angle, colour);
+}
+
+void OffscreenRenderer::finishFrame()
+{
+    impl_->renderer.endFrame();
+}
 
 std::vector<std::uint8_t> OffscreenRenderer::readPixels() const
 {
-    return {};
+    return impl_->renderer.readPixels();
 }
 
-bool OffscreenRenderer::writePng(const std::string&, std::string& error) const
+bool OffscreenRenderer::writePng(const std::string& path, std::string& error) const
 {
-    error = "offscreen rendering is not available in this build";
-    return false;
+    const std::vector<std::uint8_t> pixels = readPixels();
+    return writePngFile(path, pixels.data(), kFrameSize, kFrameSize, error);
 }
 
 }  // namespace varkelo

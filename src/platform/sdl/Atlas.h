@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+namespace varkelo {
+
+// Every picture sits on an atlas page with a one-texel border that repeats
+// its edge texels, so sampling right at the edge of a turned or scaled
+// picture never picks up a neighbour. Each page also has a small white block
+// that boxes sample, so boxes and pictures share one texture and one draw.
+constexpr int kAtlasPadding = 1;
+constexpr int kAtlasWhiteBlock = 4;
+
+struct AtlasSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct AtlasPlacement {
+    int page = -1;  // -1: empty or too large for any page
+    int x = 0;      // first texel of the picture itself, inside its border
+    int y = 0;
+};
+
+struct AtlasLayout {
+    std::vector<AtlasSize> pages;
+    std::vector<AtlasPlacement> placements;  // one per picture, in input order
+    // The white block of every page is at its top-left corner.
+};
+
+// Packs the pictures onto as few pages of at most maxPageSize x maxPageSize
+// texels as the shelf packer manages, tallest first. There is always at
+// least one page. Page sizes are trimmed to what is used.
+AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxPageSize);
+
+}  // namespace varkelo

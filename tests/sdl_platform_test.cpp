@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sdl/PictureFile.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "sdl_test_support.h"
+
+namespace varkelo {
+namespace {
+
+void writePicture(const std::string& path, int width, int height)
+{
+    const sdltest::Picture picture(width, height, {10, 20, 30, 255});
+    std::string error;
+    ASSERT_TRUE(writePngFile(path, picture.rgba.data(), width, height, error)) << error;
+}
+
+TEST(SdlPlatformLoading, APathLoadedAgainGivesTheSameHandle)
+{
+    sdltest::TempFolder folder;
+    writePicture(folder.file("a.png"), 4, 4);
+    writePicture(folder.file("b.png"), 8, 2);
+    SdlPlatform platform;
+    const ImageHandle a = platform.loadImage(folder.file("a.png").c_str());
+    const ImageHandle b = platform.loadImage(folder.file("b.png").c_str());
+    EXPECT_GE(a, 1);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(platform.loadImage(folder.file("a.png").c_str()), a);
+    EXPECT_EQ(platform.loadImage(folder.file("b.png").c_str()), b);
+}
+
+// The failure shows a message box; with no display to show it on, the
+// process must still end promptly with the message on standard error.
+void loadWithoutDisplay(bool picture, const std::string& path)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    alarm(30);
+    SdlPlatform platform;
+    if (picture) {
+        platform.loadImage(path.c_str());
+    } else {
+        platform.loadSound(path.c_str());
+    }
+    std::fprintf(stderr, "load returned\n");
+    std::exit(0);
+}
+
+class SdlPlatformLoadFailure : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    sdltest::TempFolder folder_;
+};
+
+TEST_F(SdlPlatformLoadFailure, MissingPictureEndsTheProgram)
+{
+    const std::string path = folder_.file("no-such-picture.png");
+    EXPECT_EXIT(loadWithoutDisplay(true, path), ::testing::ExitedWithCode(1),
+                "^テクスチャ「.*no-such-picture\\.png」の読み込みに失敗しました。\n"
+                "指定したパスが正しいか、必須リソースのコピーを忘れていないか確認してください。");
+}
+
+TEST_F(SdlPlatformLoadFailure, UndecodablePictureEndsTheProgram)
+{
+    const std::string path = folder_.file("garbage.png");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("this is not a picture", file);
+    std::fclose(file);
+    EXPECT_EXIT(loadWithoutDisplay(true, path), ::testing::ExitedWithCode(1),
+                "テクスチャ「.*garbage\\.png」");
+}
+
+TEST_F(SdlPlatformLoadFailure, MissingSoundEndsTheProgram)
+{
+    const std::string path = folder_.file("no-such-sound.mp3");
+    EXPECT_EXIT(loadWithoutDisplay(false, path), ::testing::ExitedWithCode(1),
+                "^サウンドデータ「.*no-such-sound\\.mp3」の読み込みに失敗しました。\n"
+                "指定したパスが正しいか");
+}
+
+}  // namespace
+}  // namespace varkelo
