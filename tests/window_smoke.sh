@@ -59,8 +59,11 @@ covered=$(pixel 480 900)
 echo "covered pixel: $covered"
 [[ $covered == "255,255,255" ]] || { echo "the fade did not cover the window in white"; exit 1; }
 
-xdotool key Escape
-for _ in $(seq 50); do
+# Held for a few frames: a press and release inside one frame is never seen.
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+for _ in $(seq 100); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
 done
