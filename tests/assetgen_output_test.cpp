@@ -148,15 +148,6 @@ std::vector<float> decode(const fs::path& path)
     return samples;
 }
 
-float rms(const std::vector<float>& s, std::size_t from, std::size_t count)
-{
-    double sum = 0.0;
-    for (std::size_t i = from; i < from + count; ++i) {
-        sum += static_cast<double>(s[i]) * s[i];
-    }
-    return static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
-}
-
 float largestStep(const std::vector<float>& s, std::size_t from, std::size_t count)
 {
     float step = 0.0f;
@@ -279,13 +270,30 @@ TEST_F(GeneratedSounds, LoopsRunFromTheirEndIntoTheirStart)
         const float around =
             std::max(largestStep(seam, 0, window), largestStep(seam, window, window));
         EXPECT_LE(across, 1.5f * around + 0.01f) << s.path << ": a click at the loop point";
-        // No silent gap and no jump in level across the seam.
-        const float overall = rms(samples, 0, samples.size());
-        const float before = rms(samples, samples.size() - 1024, 1024);
-        const float after = rms(samples, 0, 1024);
-        EXPECT_GT(before, 0.05f * overall) << s.path << ": silence before the loop point";
-        EXPECT_GT(after, 0.05f * overall) << s.path << ": silence after the loop point";
-        EXPECT_LT(std::max(before, after), 4.0f * std::min(before, after) + 0.01f)
+        // No silent gap and no jump in level across the seam: the change of level
+        // there is no bigger than the biggest change from one moment to the next
+        // anywhere inside the piece (a downbeat may follow the seam, as it
+        // follows every bar line inside).
+        const std::size_t span = 1024;
+        std::vector<double> energy(samples.size() + 1, 0.0);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            energy[i + 1] = energy[i] + static_cast<double>(samples[i]) * samples[i];
+        }
+        auto level = [&](std::size_t from) {
+            return std::sqrt((energy[from + span] - energy[from]) / span) + 1e-4;
+        };
+        double biggestInside = 1.0;
+        for (std::size_t at = span; at + span <= samples.size(); at += 256) {
+            const double a = level(at - span);
+            const double b = level(at);
+            biggestInside = std::max(biggestInside, std::max(a, b) / std::min(a, b));
+        }
+        const double before = level(samples.size() - span);
+        const double after = level(0);
+        const double overall = std::sqrt(energy.back() / static_cast<double>(samples.size()));
+        EXPECT_GT(before, 0.05 * overall) << s.path << ": silence before the loop point";
+        EXPECT_GT(after, 0.05 * overall) << s.path << ": silence after the loop point";
+        EXPECT_LE(std::max(before, after) / std::min(before, after), 1.1 * biggestInside)
             << s.path << ": the level jumps at the loop point";
     }
 }
