@@ -148,15 +148,6 @@ std::vector<float> decode(const fs::path& path)
     return samples;
 }
 
-float rms(const std::vector<float>& s, std::size_t from, std::size_t count)
-{
-    double sum = 0.0;
-    for (std::size_t i = from; i < from + count; ++i) {
-        sum += static_cast<double>(s[i]) * s[i];
-    }
-    return static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
-}
-
 float largestStep(const std::vector<float>& s, std::size_t from, std::size_t count)
 {
     float step = 0.0f;
@@ -166,38 +157,48 @@ float largestStep(const std::vector<float>& s, std::size_t from, std::size_t cou
     return step;
 }
 
-class GeneratedResources : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+// The Resources/ folder the build wrote beside the game.
+fs::path builtResources()
+{
+    return fs::path(VARKELO_BIN_DIR) / "Resources";
+}
+
+// Runs the generator into a fresh temporary folder and removes it afterwards.
+class GeneratorRun {
+public:
+    GeneratorRun()
     {
-        for (fs::path& folder : runs_) {
-            std::string pattern = (fs::temp_directory_path() / "varkelo-assetgen-XXXXXX").string();
-            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            folder = pattern;
-            const std::string command = std::string(VARKELO_BIN_DIR) + "/varkelo-assetgen " +
-                                        folder.string() + " > /dev/null";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string pattern = (fs::temp_directory_path() / "varkelo-assetgen-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "no temporary folder";
+            return;
+        }
+        folder_ = pattern;
+        const std::string command =
+            std::string(VARKELO_BIN_DIR) + "/varkelo-assetgen " + folder_.string() + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    ~GeneratorRun()
+    {
+        if (!folder_.empty()) {
+            fs::remove_all(folder_);
         }
     }
+    GeneratorRun(const GeneratorRun&) = delete;
+    GeneratorRun& operator=(const GeneratorRun&) = delete;
 
-    static void TearDownTestSuite()
-    {
-        for (const fs::path& folder : runs_) {
-            if (!folder.empty()) {
-                fs::remove_all(folder);
-            }
-        }
-    }
+    fs::path resources() const { return folder_ / "Resources"; }
 
-    static fs::path resources(int run) { return runs_[run] / "Resources"; }
-
-    static inline fs::path runs_[2];
+private:
+    fs::path folder_;
 };
 
-TEST_F(GeneratedResources, TwoRunsGiveTheSameBytesAsTheBuild)
+TEST(GeneratedResources, TwoRunsGiveTheSameBytesAsTheBuild)
 {
-    const auto first = readTree(resources(0));
-    const auto second = readTree(resources(1));
+    const GeneratorRun firstRun;
+    const GeneratorRun secondRun;
+    const auto first = readTree(firstRun.resources());
+    const auto second = readTree(secondRun.resources());
     ASSERT_EQ(first.size(), 115u);
     ASSERT_EQ(first.size(), second.size());
     for (const auto& [path, bytes] : first) {
@@ -206,16 +207,16 @@ TEST_F(GeneratedResources, TwoRunsGiveTheSameBytesAsTheBuild)
         EXPECT_TRUE(bytes == other->second) << path << " differs between two runs";
     }
     // The build's own copy beside the game came from the same generator.
-    const auto built = readTree(fs::path(VARKELO_BIN_DIR) / "Resources");
-    EXPECT_TRUE(built == first) << "build/bin/Resources is not what the generator writes";
+    EXPECT_TRUE(readTree(builtResources()) == first)
+        << "build/bin/Resources is not what the generator writes";
 }
 
-TEST_F(GeneratedResources, EveryPictureIsAnRgbaPngOfItsSize)
+TEST(GeneratedResources, EveryPictureIsAnRgbaPngOfItsSize)
 {
     const auto pictures = expectedPictures();
     ASSERT_EQ(pictures.size(), 98u);
     for (const ExpectedPicture& p : pictures) {
-        const auto bytes = readFile(resources(0) / "Images" / p.path);
+        const auto bytes = readFile(builtResources() / "Images" / p.path);
         ASSERT_GE(bytes.size(), 33u) << p.path << " is missing";
         const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
         EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin())) << p.path;
@@ -226,11 +227,10 @@ TEST_F(GeneratedResources, EveryPictureIsAnRgbaPngOfItsSize)
     }
 }
 
-class GeneratedSounds : public GeneratedResources {
+class GeneratedSounds : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        GeneratedResources::SetUpTestSuite();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_MP3);
@@ -242,14 +242,13 @@ protected:
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        GeneratedResources::TearDownTestSuite();
     }
 };
 
 TEST_F(GeneratedSounds, LengthsAndPeaksAsTheGameExpects)
 {
     for (const ExpectedSound& s : expectedSounds()) {
-        const auto samples = decode(resources(0) / s.path);
+        const auto samples = decode(builtResources() / s.path);
         const double seconds = static_cast<double>(samples.size()) / 44100.0;
         EXPECT_GE(seconds, s.minSeconds) << s.path;
         EXPECT_LE(seconds, s.maxSeconds) << s.path;
@@ -269,7 +268,7 @@ TEST_F(GeneratedSounds, LoopsRunFromTheirEndIntoTheirStart)
         if (!s.loops) {
             continue;
         }
-        const auto samples = decode(resources(0) / s.path);
+        const auto samples = decode(builtResources() / s.path);
         ASSERT_GT(samples.size(), 8192u) << s.path;
         // The seam as the looping voice plays it: the last samples, then the first.
         const std::size_t window = 2048;
@@ -279,13 +278,30 @@ TEST_F(GeneratedSounds, LoopsRunFromTheirEndIntoTheirStart)
         const float around =
             std::max(largestStep(seam, 0, window), largestStep(seam, window, window));
         EXPECT_LE(across, 1.5f * around + 0.01f) << s.path << ": a click at the loop point";
-        // No silent gap and no jump in level across the seam.
-        const float overall = rms(samples, 0, samples.size());
-        const float before = rms(samples, samples.size() - 1024, 1024);
-        const float after = rms(samples, 0, 1024);
-        EXPECT_GT(before, 0.05f * overall) << s.path << ": silence before the loop point";
-        EXPECT_GT(after, 0.05f * overall) << s.path << ": silence after the loop point";
-        EXPECT_LT(std::max(before, after), 4.0f * std::min(before, after) + 0.01f)
+        // No silent gap and no jump in level across the seam: the change of level
+        // there is no bigger than the biggest change from one moment to the next
+        // anywhere inside the piece (a downbeat may follow the seam, as it
+        // follows every bar line inside).
+        const std::size_t span = 1024;
+        std::vector<double> energy(samples.size() + 1, 0.0);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            energy[i + 1] = energy[i] + static_cast<double>(samples[i]) * samples[i];
+        }
+        auto level = [&](std::size_t from) {
+            return std::sqrt((energy[from + span] - energy[from]) / span) + 1e-4;
+        };
+        double biggestInside = 1.0;
+        for (std::size_t at = span; at + span <= samples.size(); at += 256) {
+            const double a = level(at - span);
+            const double b = level(at);
+            biggestInside = std::max(biggestInside, std::max(a, b) / std::min(a, b));
+        }
+        const double before = level(samples.size() - span);
+        const double after = level(0);
+        const double overall = std::sqrt(energy.back() / static_cast<double>(samples.size()));
+        EXPECT_GT(before, 0.05 * overall) << s.path << ": silence before the loop point";
+        EXPECT_GT(after, 0.05 * overall) << s.path << ": silence after the loop point";
+        EXPECT_LE(std::max(before, after) / std::min(before, after), 1.1 * biggestInside)
             << s.path << ": the level jumps at the loop point";
     }
 }
@@ -296,7 +312,7 @@ TEST_F(GeneratedSounds, OneShotsStartAndEndQuietly)
         if (s.loops) {
             continue;
         }
-        const auto samples = decode(resources(0) / s.path);
+        const auto samples = decode(builtResources() / s.path);
         ASSERT_GT(samples.size(), 64u) << s.path;
         EXPECT_LT(std::fabs(samples.back()), 0.02f) << s.path << " ends with a click";
         // The encoder smears a fast attack a little ahead of itself; a click is much larger.

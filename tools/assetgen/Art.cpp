@@ -89,6 +89,115 @@ void shadedDisc(Canvas& c, double cx, double cy, double r, const char* ramp)
     }
 }
 
+namespace {
+
+// One palette step lighter or darker along the ramp a colour belongs to.
+char lighter(char k)
+{
+    switch (k) {
+        case 's':
+            return 'g';
+        case 'g':
+            return 'G';
+        case 'G':
+            return 'l';
+        case 'l':
+            return 'L';
+        case 'm':
+            return 'r';
+        case 'r':
+            return 'R';
+        case 'R':
+            return 'o';
+        case 'v':
+            return 'V';
+        case 'V':
+            return 'P';
+        case 'p':
+            return 'P';
+        case 'n':
+            return 'd';
+        default:
+            return k;
+    }
+}
+
+char darker(char k)
+{
+    switch (k) {
+        case 'L':
+            return 'l';
+        case 'l':
+            return 'G';
+        case 'G':
+            return 'g';
+        case 'g':
+            return 's';
+        case 's':
+            return 'k';
+        case 'R':
+            return 'r';
+        case 'r':
+            return 'm';
+        case 'V':
+            return 'v';
+        case 'P':
+            return 'p';
+        case 'p':
+            return 'v';
+        case 'v':
+            return 'n';
+        case 'd':
+            return 'n';
+        default:
+            return k;
+    }
+}
+
+char keyOf(Colour c)
+{
+    for (const PaletteEntry& e : kPalette) {
+        if (e.colour == c) {
+            return e.key;
+        }
+    }
+    return '.';
+}
+
+}  // namespace
+
+// Bevels every region of one colour: lit where the pixel above or to the left
+// belongs to something else, shadowed below and to the right.
+Canvas bevelled(const Canvas& flat)
+{
+    Canvas out = flat;
+    for (int y = 0; y < flat.height(); ++y) {
+        for (int x = 0; x < flat.width(); ++x) {
+            const Colour here = flat.get(x, y);
+            if (here.a == 0) {
+                continue;
+            }
+            const char k = keyOf(here);
+            if (flat.get(x, y - 1) != here || flat.get(x - 1, y) != here) {
+                out.set(x, y, pal(lighter(k)));
+            } else if (flat.get(x, y + 1) != here || flat.get(x + 1, y) != here) {
+                out.set(x, y, pal(darker(k)));
+            }
+        }
+    }
+    return out;
+}
+
+// Copies the left half onto the right, mirrored.
+void mirrorLeft(Canvas& c)
+{
+    for (int y = 0; y < c.height(); ++y) {
+        for (int x = 0; x < c.width() / 2; ++x) {
+            c.set(c.width() - 1 - x, y, c.get(x, y));
+        }
+    }
+}
+
 Canvas textLine(const std::string& text, Ink ink)
 {
     return fontLine(text, pal(ink.top), pal(ink.bottom), pal(ink.shadow));

@@ -24,6 +24,12 @@ void fillPolygon(Canvas& c, std::initializer_list<Point> points, Colour colour);
 // A disc lit from the top left: dark rim, body, light side and a highlight.
 void shadedDisc(Canvas& c, double cx, double cy, double r, const char* ramp);
 
+// Bevels every region of one colour: lit where the pixel above or to the left
+// belongs to something else, shadowed below and to the right.
+Canvas bevelled(const Canvas& flat);
+// Copies the left half onto the right, mirrored.
+void mirrorLeft(Canvas& c);
+
 // Screen-font colours used across the panels.
 struct Ink {
     char top;

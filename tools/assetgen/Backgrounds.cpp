@@ -211,26 +211,33 @@ Canvas gameBackground(int layer)
             scatterStars(c, 81, 130, "GlLCw", 11, false, true);
             break;
         default: {
-            // Structures drifting past: girders and hull fragments, half see-through.
+            // Girders of some far station drifting past, half see-through: two
+            // rails with cross bracing and a warning light on the end.
             Random r(91);
             for (int i = 0; i < 4; ++i) {
-                const int w = 6 + r.below(5);
-                const int h = 40 + r.below(50);
-                const int x = (i % 2 == 0) ? r.below(40) : kGameWidth - w - r.below(40);
+                const int w = 7 + r.below(4);
+                const int h = 48 + 8 * r.below(6);
+                const int x = (i % 2 == 0) ? 2 + r.below(36) : kGameWidth - w - 2 - r.below(36);
                 const int y = i * 120 + r.below(60);
+                const Colour rail = withAlpha(pal('g'), 130);
+                const Colour lit = withAlpha(pal('G'), 130);
+                const Colour brace = withAlpha(pal('s'), 120);
                 for (int yy = 0; yy < h; ++yy) {
-                    for (int xx = 0; xx < w; ++xx) {
-                        char key = 'g';
-                        if (xx == 0 || xx == w - 1) {
-                            key = xx == 0 ? 'G' : 's';
-                        } else if ((yy % 12) < 2 || (yy % 12 == 6 + xx % 2)) {
-                            key = 's';
+                    setWrapped(c, x, y + yy, lit, false, true);
+                    setWrapped(c, x + 1, y + yy, rail, false, true);
+                    setWrapped(c, x + w - 2, y + yy, rail, false, true);
+                    setWrapped(c, x + w - 1, y + yy, brace, false, true);
+                    const int phase = yy % 8;
+                    if (phase == 0) {
+                        for (int xx = 1; xx < w - 1; ++xx) {
+                            setWrapped(c, x + xx, y + yy, rail, false, true);
                         }
-                        setWrapped(c, x + xx, y + yy, withAlpha(pal(key), 110), false, true);
                     }
+                    const int across = (w - 3) * phase / 8;
+                    setWrapped(c, x + 1 + across, y + yy, brace, false, true);
+                    setWrapped(c, x + w - 2 - across, y + yy, brace, false, true);
                 }
-                // A warning light on one end.
-                setWrapped(c, x + w / 2, y + 2, withAlpha(pal('R'), 200), false, true);
+                setWrapped(c, x + w / 2, y - 1, withAlpha(pal('R'), 220), false, true);
             }
             // A few rocks.
             for (int i = 0; i < 6; ++i) {

@@ -12,111 +12,6 @@ namespace {
 
 constexpr int kSize = 128;
 
-// One palette step lighter or darker along the ramp a colour belongs to.
-char lighter(char k)
-{
-    switch (k) {
-        case 's':
-            return 'g';
-        case 'g':
-            return 'G';
-        case 'G':
-            return 'l';
-        case 'l':
-            return 'L';
-        case 'm':
-            return 'r';
-        case 'r':
-            return 'R';
-        case 'R':
-            return 'o';
-        case 'v':
-            return 'V';
-        case 'V':
-            return 'P';
-        case 'p':
-            return 'P';
-        case 'n':
-            return 'd';
-        default:
-            return k;
-    }
-}
-
-char darker(char k)
-{
-    switch (k) {
-        case 'L':
-            return 'l';
-        case 'l':
-            return 'G';
-        case 'G':
-            return 'g';
-        case 'g':
-            return 's';
-        case 's':
-            return 'k';
-        case 'R':
-            return 'r';
-        case 'r':
-            return 'm';
-        case 'V':
-            return 'v';
-        case 'P':
-            return 'p';
-        case 'p':
-            return 'v';
-        case 'v':
-            return 'n';
-        case 'd':
-            return 'n';
-        default:
-            return k;
-    }
-}
-
-char keyOf(Colour c)
-{
-    for (const PaletteEntry& e : kPalette) {
-        if (e.colour == c) {
-            return e.key;
-        }
-    }
-    return '.';
-}
-
-// Bevels every region of one colour: lit where the pixel above or to the left
-// belongs to something else, shadowed below and to the right.
-Canvas bevelled(const Canvas& flat)
-{
-    Canvas out = flat;
-    for (int y = 0; y < flat.height(); ++y) {
-        for (int x = 0; x < flat.width(); ++x) {
-            const Colour here = flat.get(x, y);
-            if (here.a == 0) {
-                continue;
-            }
-            const char k = keyOf(here);
-            if (flat.get(x, y - 1) != here || flat.get(x - 1, y) != here) {
-                out.set(x, y, pal(lighter(k)));
-            } else if (flat.get(x, y + 1) != here || flat.get(x + 1, y) != here) {
-                out.set(x, y, pal(darker(k)));
-            }
-        }
-    }
-    return out;
-}
-
-// Copies the left half onto the right, mirrored.
-void mirrorLeft(Canvas& c)
-{
-    for (int y = 0; y < c.height(); ++y) {
-        for (int x = 0; x < c.width() / 2; ++x) {
-            c.set(c.width() - 1 - x, y, c.get(x, y));
-        }
-    }
-}
-
 }  // namespace
 
 Canvas bossSprite()
@@ -142,7 +37,8 @@ Canvas bossSprite()
                  {30, 86},
                  {14, 40}},
                 pal('g'));
-    fillPolygon(c, {{32, 18}, {64, 18}, {64, 44}, {26, 44}}, pal('G'));
+    fillPolygon(c, {{32, 18}, {64, 18}, {64, 40}, {27, 40}}, pal('r'));
+    fillPolygon(c, {{36, 21}, {64, 21}, {64, 37}, {31, 37}}, pal('m'));
     // Side cannon pods.
     c.fill(13, 58, 14, 46, pal('G'));
     c.fill(16, 100, 8, 22, pal('g'));
@@ -187,7 +83,7 @@ Canvas bossSprite()
         }
     }
     for (int x = 24; x <= 104; x += 10) {
-        if (c.get(x, 24) == pal('G') || c.get(x, 24) == pal('g')) {
+        if (c.get(x, 24) == pal('m') || c.get(x, 24) == pal('g')) {
             shaded.set(x, 24, pal('l'));
         }
     }

@@ -317,8 +317,10 @@ Canvas titleText(const std::string& text, const TitleStyle& s)
     }
     Canvas framed = outlined(ink, pal(s.outline), s.outlineWidth);
     Canvas out(framed.width(), framed.height() + s.shadowDepth);
+    // An extrusion below the letters, closed by the outline colour at its foot.
     for (int d = s.shadowDepth; d >= 1; --d) {
-        out.pasteSilhouette(framed, 0, d, pal(s.shadow));
+        const bool foot = d == s.shadowDepth && s.shadowDepth > 2;
+        out.pasteSilhouette(framed, 0, d, pal(foot ? s.outline : s.shadow));
     }
     out.paste(framed, 0, 0);
     return out;

@@ -127,7 +127,7 @@ Canvas titleLogo()
     s.highlight = 'w';
     s.outline = 'k';
     s.outlineWidth = 2;
-    s.shadow = 'v';
+    s.shadow = 'b';
     s.shadowDepth = 4;
     const Canvas word = titleText("VARKELO", s);
     Canvas out(384, 128);

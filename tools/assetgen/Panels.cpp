@@ -195,6 +195,10 @@ Canvas clearUi()
     for (int i = 0; i < 260; ++i) {
         const int x = stars.below(480);
         const int y = stars.below(480);
+        // The prompt blinks on the band from 328 to 344; no stars behind it.
+        if (y >= 326 && y < 346) {
+            continue;
+        }
         c.set(x, y, pal(i % 9 == 0 ? 'w' : (i % 3 == 0 ? 'C' : 'G')));
     }
 

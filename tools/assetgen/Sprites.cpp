@@ -102,18 +102,30 @@ Canvas enemySprite(int kind)
             return outlined(ink.padded(1, 1, 1, 1), pal('k'));
         }
         case 1: {
-            // Big: a broad armoured gunship with two cannons and a glowing core.
-            const Canvas ink = fromHalfMap({
-                "......gsssss...", "....gGGGGGGGss.", "...gGlGGGGGGGGs", "..gGlvvvvvvvvvv",
-                ".gGlvVVVVVVVVVV", "gGlvVPPPPPPPPPP", "gGvVPppppppppvv", "gGvVPpvvvvvvvvm",
-                "sgvVPpvmmmmmmmm", "sgvVPpvmrrrrrrr", ".svVPpvmrRRRRRR", ".svVPpvmrRooooo",
-                ".svVpvvmrRoyyyy", "..svpvmmrRoyYYY", "..svpvm.mrRoyYw", "...svvm..mrRoyY",
-                "...svm....mrRoy", "..GsvmG....mrRo", ".GlgsgGl....mrR", ".GlgggGl.....mr",
-                ".GlgsgGl......m", ".GlgsgGl.......", "..gssgG........", "..gLlgG........",
-                "..gLlgG........", "..sllgs........", "...ss..........", "...RR..........",
-                "...oo..........", "...yy..........",
-            });
-            return outlined(ink.padded(1, 1, 1, 1), pal('k'));
+            // Big: a heavy gunship with two engine pods, armoured wings and a
+            // glowing core, built from shapes like the boss.
+            Canvas c(32, 32);
+            fillPolygon(c, {{0, 9}, {12, 5}, {14, 21}, {5, 26}, {0, 18}}, pal('r'));
+            fillPolygon(c, {{2, 11}, {11, 8}, {12, 18}, {5, 22}, {2, 17}}, pal('m'));
+            c.fill(6, 3, 4, 21, pal('g'));
+            c.fill(7, 24, 2, 4, pal('s'));
+            fillPolygon(c, {{9, 3}, {16, 1}, {16, 30}, {11, 22}, {8, 11}}, pal('p'));
+            fillPolygon(c, {{11, 3}, {16, 2}, {16, 8}, {10, 9}}, pal('v'));
+            fillPolygon(c, {{12, 19}, {16, 18}, {16, 30}}, pal('R'));
+            mirrorLeft(c);
+            Canvas shaded = bevelled(c);
+            shadedDisc(shaded, 16.0, 12.0, 4.6, "mrRoY");
+            for (int x : {6, 22}) {
+                shaded.fill(x, 1, 4, 2, pal('o'));
+                shaded.fill(x + 1, 1, 2, 1, pal('y'));
+                shaded.fill(x + 1, 28, 2, 1, pal('R'));
+                for (int y = 7; y < 22; y += 4) {
+                    shaded.fill(x + 1, y, 2, 1, pal('s'));
+                }
+            }
+            shaded.set(16, 25, pal('y'));
+            shaded.set(15, 25, pal('y'));
+            return outlined(shaded, pal('k'));
         }
         default: {
             // Small: a fast diamond drone.

@@ -170,6 +170,18 @@ void normalise(Samples& samples, float peak)
     }
 }
 
+void smoothLoop(Samples& samples, double coefficient)
+{
+    double state = 0.0;
+    for (float s : samples) {
+        state += (s - state) * coefficient;
+    }
+    for (float& s : samples) {
+        state += (s - state) * coefficient;
+        s = static_cast<float>(state);
+    }
+}
+
 void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds)
 {
     const long n = static_cast<long>(samples.size());

@@ -59,6 +59,10 @@ long samplesFor(double seconds);
 // Scales the buffer so that its loudest sample is at peak (of full scale 1).
 void normalise(Samples& samples, float peak);
 
+// A one-pole low-pass over a looping buffer: the filter first runs once round
+// the loop so that its state at the start is the one the end leaves behind.
+void smoothLoop(Samples& samples, double coefficient);
+
 // Gentle fades at both ends so a one-shot sound starts and stops without a click.
 void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds);
 

@@ -1,0 +1,369 @@
+// The generated pictures as the game's image loader reads them: the see-through
+// parts the game draws into, the clear areas its numbers go on, seamless
+// backdrops and the pixel-art rules every picture follows.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+    std::uint8_t r, g, b, a;
+    int luma() const { return (r * 3 + g * 6 + b) / 10; }
+    bool operator==(const Pixel&) const = default;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+
+    const Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+struct Rect {
+    int x0, y0, x1, y1;  // x1, y1 exclusive
+    bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+fs::path images()
+{
+    return fs::path(VARKELO_BIN_DIR) / "Resources" / "Images";
+}
+
+Picture load(const std::string& relative)
+{
+    Picture p;
+    SDL_Surface* loaded = IMG_Load((images() / relative).string().c_str());
+    if (loaded == nullptr) {
+        ADD_FAILURE() << relative << ": " << IMG_GetError();
+        return p;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    p.width = rgba->w;
+    p.height = rgba->h;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            p.pixels.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return p;
+}
+
+std::vector<std::string> allPictures()
+{
+    std::vector<std::string> list;
+    for (const auto& entry : fs::recursive_directory_iterator(images())) {
+        if (entry.is_regular_file() && entry.path().extension() == ".png") {
+            list.push_back(fs::relative(entry.path(), images()).generic_string());
+        }
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// How many different colours a rectangle holds.
+std::size_t colourCount(const Picture& p, Rect r)
+{
+    std::set<std::uint32_t> seen;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            const Pixel& c = p.at(x, y);
+            seen.insert((std::uint32_t{c.r} << 24) | (c.g << 16) | (c.b << 8) | c.a);
+        }
+    }
+    return seen.size();
+}
+
+int brightest(const Picture& p, Rect r)
+{
+    int most = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            if (p.at(x, y).a != 0) {
+                most = std::max(most, p.at(x, y).luma());
+            }
+        }
+    }
+    return most;
+}
+
+Rect visible(const Picture& p)
+{
+    Rect b{p.width, p.height, 0, 0};
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.at(x, y).a != 0) {
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1),
+                     std::max(b.y1, y + 1)};
+            }
+        }
+    }
+    return b;
+}
+
+class GeneratedPictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0); }
+    static void TearDownTestSuite() { IMG_Quit(); }
+};
+
+TEST_F(GeneratedPictures, SidePanelIsOpenExactlyOverThePlayfieldAndTheReels)
+{
+    const Picture ui = load("Game/gameUI.png");
+    ASSERT_EQ(ui.width, 960);
+    const Rect playfield{64, 64, 576, 896};
+    const Rect reels{672, 96, 864, 192};
+    int wrong = 0;
+    for (int y = 0; y < ui.height; ++y) {
+        for (int x = 0; x < ui.width; ++x) {
+            const int alpha = ui.at(x, y).a;
+            const bool separator =
+                reels.contains(x, y) && (std::abs(x - 736) <= 2 || std::abs(x - 800) <= 2);
+            if (playfield.contains(x, y) || (reels.contains(x, y) && !separator)) {
+                wrong += alpha != 0;
+            } else if (!separator) {
+                wrong += alpha != 255;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(GeneratedPictures, SidePanelKeepsTheNumberAreasClear)
+{
+    const Picture ui = load("Game/gameUI.png");
+    // Where the game draws its counters, the panel shows one plain colour, so no
+    // label or frame runs into the digits.
+    const struct {
+        const char* what;
+        Rect area;
+    } areas[] = {
+        {"money (6 digits ending at 880)", {784, 288, 880, 320}},
+        {"level (3 digits from 704)", {704, 480, 752, 512}},
+        {"wave (2 digits ending at 768)", {736, 652, 768, 684}},
+        {"final wave (2 digits from 784)", {784, 652, 816, 684}},
+        {"kills (6 digits ending at 896)", {800, 768, 896, 800}},
+        {"damage (6 digits ending at 896)", {800, 816, 896, 848}},
+        {"score (8 digits ending at 896)", {768, 864, 896, 896}},
+    };
+    for (const auto& a : areas) {
+        EXPECT_EQ(colourCount(ui, a.area), 1u) << a.what;
+    }
+    // The slash between the wave and its total is part of the panel, in light ink.
+    EXPECT_GT(brightest(ui, {768, 652, 784, 684}), 180);
+    // Labels stand left of the numbers.
+    for (int row : {288, 480, 652, 768, 816, 864}) {
+        EXPECT_GT(brightest(ui, {592, row, 700, row + 32}), 150) << "label at y " << row;
+    }
+    // The bar troughs stay dark so the translucent experience bar shows, and the
+    // three shot-kind boxes are framed.
+    for (int y : {532, 580}) {
+        EXPECT_LT(brightest(ui, {692, y, 892, y + 24}), 80) << "bar at y " << y;
+        EXPECT_GT(brightest(ui, {688, y - 4, 896, y}), brightest(ui, {692, y, 892, y + 24}));
+    }
+}
+
+TEST_F(GeneratedPictures, BarFramesAreOpenWhereTheGameFillsThem)
+{
+    const Picture hp = load("Game/Enemy/hpBar.png");
+    const Picture boss = load("Game/Enemy/bossHPBar.png");
+    const struct {
+        const Picture* picture;
+        Rect inside;
+    } bars[] = {{&hp, {2, 2, 34, 6}}, {&boss, {16, 16, 496, 48}}};
+    for (const auto& bar : bars) {
+        const Picture& p = *bar.picture;
+        int inside = 0;
+        int frame = 0;
+        int frameTotal = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (bar.inside.contains(x, y)) {
+                    inside += p.at(x, y).a != 0;
+                } else {
+                    frame += p.at(x, y).a == 255;
+                    ++frameTotal;
+                }
+            }
+        }
+        EXPECT_EQ(inside, 0) << p.width << " x " << p.height;
+        EXPECT_GT(frame * 10, frameTotal * 8) << p.width << " x " << p.height << " frame";
+    }
+    const Picture cursor = load("Game/bulletSlotCousor.png");
+    EXPECT_EQ(cursor.at(20, 20).a, 0);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(cursor.at(i, 0).a, 255);
+        EXPECT_EQ(cursor.at(0, i).a, 255);
+        EXPECT_EQ(cursor.at(i, 39).a, 255);
+        EXPECT_EQ(cursor.at(39, i).a, 255);
+    }
+}
+
+TEST_F(GeneratedPictures, ClearScreenLeavesRoomForTheNumbersAndThePrompt)
+{
+    const Picture clear = load("Clear/ui.png");
+    ASSERT_EQ(clear.width, 960);
+    for (const Pixel& p : clear.pixels) {
+        ASSERT_EQ(p.a, 255);
+    }
+    for (int row : {464, 512, 560}) {
+        // Up to ten digits ending at 592 fall on one plain colour...
+        EXPECT_EQ(colourCount(clear, {432, row, 592, row + 32}), 1u) << "row " << row;
+        // ...with a label to their left.
+        EXPECT_GT(brightest(clear, {200, row, 432, row + 32}), 150) << "row " << row;
+    }
+    // Nothing bright where the prompt blinks.
+    EXPECT_LT(brightest(clear, {240, 656, 720, 688}), 100);
+    // A heading above the results.
+    EXPECT_GT(brightest(clear, {100, 150, 860, 400}), 200);
+}
+
+TEST_F(GeneratedPictures, WaveDigitsAreCentredAndNarrowEnoughToSitSideBySide)
+{
+    for (int d = 0; d < 10; ++d) {
+        const Picture p = load("Game/Wave/" + std::to_string(d) + ".png");
+        const Rect ink = visible(p);
+        EXPECT_LE(ink.x1 - ink.x0, 104) << d;
+        EXPECT_LE(std::abs(ink.x0 - (p.width - ink.x1)), 2) << d << " is off centre";
+    }
+}
+
+TEST_F(GeneratedPictures, BackdropsRepeatWithoutASeam)
+{
+    for (const char* folder : {"Title/Background/", "Game/Background/"}) {
+        const bool horizontal = std::string(folder) == "Title/Background/";
+        for (int layer = 0; layer < 4; ++layer) {
+            const std::string name =
+                std::string(folder) + "background" + std::to_string(layer) + ".png";
+            const Picture p = load(name);
+            const int lines = horizontal ? p.width : p.height;
+            const int length = horizontal ? p.height : p.width;
+            auto at = [&](int line, int i) -> const Pixel& {
+                return horizontal ? p.at(line, i) : p.at(i, line);
+            };
+            // Seen through a blur of 8 lines by 16 pixels (which hides the dither),
+            // the change across the repeating edge is no bigger than the biggest
+            // change across any other line of the picture.
+            auto band = [&](int first, int i0) {
+                long sum = 0;
+                for (int line = first; line < first + 8; ++line) {
+                    for (int i = i0; i < i0 + 16; ++i) {
+                        const Pixel& px = at((line + lines) % lines, i);
+                        sum += (px.r + px.g + px.b) * px.a / 255;
+                    }
+                }
+                return sum / 128;
+            };
+            auto step = [&](int edge) {
+                long sum = 0;
+                for (int i = 0; i + 16 <= length; i += 16) {
+                    sum += std::abs(band(edge - 8, i) - band(edge, i));
+                }
+                return sum;
+            };
+            long biggest = 0;
+            for (int edge = 2; edge < lines; edge += 2) {
+                biggest = std::max(biggest, step(edge));
+            }
+            EXPECT_LE(step(0), biggest) << name;
+            int clear = 0;
+            for (const Pixel& px : p.pixels) {
+                clear += px.a == 0;
+            }
+            if (layer == 0) {
+                EXPECT_EQ(clear, 0) << name << " must be opaque";
+            } else {
+                EXPECT_GT(clear * 4, static_cast<int>(p.pixels.size()))
+                    << name << " covers too much";
+            }
+        }
+    }
+}
+
+TEST_F(GeneratedPictures, EveryPictureIsPixelArtFromOnePalette)
+{
+    std::set<std::uint32_t> colours;
+    for (const std::string& name : allPictures()) {
+        const Picture p = load(name);
+        int broken = 0;
+        for (int y = 0; y < p.height; y += 2) {
+            for (int x = 0; x < p.width; x += 2) {
+                const Pixel& c = p.at(x, y);
+                broken += !(p.at(x + 1, y) == c && p.at(x, y + 1) == c && p.at(x + 1, y + 1) == c);
+                if (c.a != 0) {
+                    colours.insert((std::uint32_t{c.r} << 16) | (c.g << 8) | c.b);
+                }
+            }
+        }
+        EXPECT_EQ(broken, 0) << name << " has art pixels that are not 2 x 2 blocks";
+    }
+    EXPECT_LE(colours.size(), 36u);
+}
+
+TEST_F(GeneratedPictures, FontGlyphsAreDistinctAndZeroIsNotEight)
+{
+    std::vector<std::string> names;
+    for (int d = 0; d < 10; ++d) {
+        names.push_back("Common/Fonts/8x16/Number/" + std::to_string(d) + ".png");
+    }
+    names.push_back("Common/Fonts/8x16/Symbol/colon.png");
+    for (char l = 'A'; l <= 'Z'; ++l) {
+        names.push_back(std::string("Common/Fonts/8x16/Uppercase/") + l + ".png");
+    }
+    std::vector<Picture> glyphs;
+    for (const std::string& n : names) {
+        glyphs.push_back(load(n));
+        EXPECT_GT(brightest(glyphs.back(), {0, 0, 16, 32}), 200) << n << " has no light ink";
+    }
+    auto inkDifference = [](const Picture& a, const Picture& b) {
+        int differing = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+            differing += (a.pixels[i].luma() > 128) != (b.pixels[i].luma() > 128);
+        }
+        return differing / 4;  // in art pixels
+    };
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j) {
+            EXPECT_GE(inkDifference(glyphs[i], glyphs[j]), 2) << names[i] << " and " << names[j];
+        }
+    }
+    const Picture& zero = glyphs[0];
+    const Picture& eight = glyphs[8];
+    const Picture& letterO = glyphs[11 + ('O' - 'A')];
+    EXPECT_GE(inkDifference(zero, eight), 8);
+    EXPECT_GE(inkDifference(zero, letterO), 4);
+}
+
+TEST_F(GeneratedPictures, EnemyBulletsAreLightWithABrightCore)
+{
+    for (const char* name : {"Game/Enemy/bulletNormal.png", "Game/Enemy/bulletBig.png",
+                             "Game/Enemy/bulletSmall.png"}) {
+        const Picture p = load(name);
+        const Pixel& centre = p.at(p.width / 2, p.height / 2);
+        EXPECT_EQ(centre.luma(), 255) << name;
+        int rimLuma = 255;
+        for (const Pixel& px : p.pixels) {
+            if (px.a != 0) {
+                EXPECT_GE(std::min({px.r, px.g, px.b}), 100) << name << " is not light grey";
+                rimLuma = std::min(rimLuma, px.luma());
+            }
+        }
+        EXPECT_LT(rimLuma, 240) << name << " has no softer rim";
+    }
+}
+
+}  // namespace

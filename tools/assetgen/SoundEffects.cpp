@@ -1,0 +1,243 @@
+// The sound effects, each a few voices with envelopes and pitch sweeps.
+#include "SoundEffects.h"
+
+#include "Sequencer.h"
+
+namespace assetgen {
+
+namespace {
+
+Samples silence(double seconds)
+{
+    return Samples(static_cast<std::size_t>(samplesFor(seconds)), 0.0f);
+}
+
+void tone(Samples& out, double at, double gate, double from, double to, const Voice& v,
+          double velocity = 1.0)
+{
+    Note n;
+    n.start = samplesFor(at);
+    n.gate = samplesFor(gate);
+    n.frequency = from;
+    n.endFrequency = to;
+    n.velocity = velocity;
+    renderNote(out, n, v);
+}
+
+Voice pulse(double duty, double volume, Envelope e)
+{
+    Voice v;
+    v.wave = Wave::Pulse;
+    v.duty = duty;
+    v.volume = volume;
+    v.envelope = e;
+    return v;
+}
+
+Voice of(Wave w, double volume, Envelope e, double lowpass = 1.0)
+{
+    Voice v;
+    v.wave = w;
+    v.volume = volume;
+    v.envelope = e;
+    v.lowpass = lowpass;
+    return v;
+}
+
+Samples finished(Samples s, float peak, double fadeOut = 0.02)
+{
+    normalise(s, peak);
+    fadeEdges(s, 0.003, fadeOut);
+    return s;
+}
+
+double note(const char* name)
+{
+    return noteFrequency(parseNote(name));
+}
+
+}  // namespace
+
+Samples buttonSound()
+{
+    Samples s = silence(0.3);
+    Voice v = pulse(0.25, 0.5, {0.002, 0.05, 0.5, 0.08});
+    v.lowpass = 0.5;
+    tone(s, 0.0, 0.05, note("E6"), note("E6"), v);
+    tone(s, 0.06, 0.1, note("B6"), note("B6"), v);
+    Voice echo = v;
+    echo.volume = 0.15;
+    tone(s, 0.17, 0.06, note("B6"), note("B6"), echo);
+    return finished(s, kDoubledPeak, 0.04);
+}
+
+Samples hitSound()
+{
+    Samples s = silence(0.2);
+    tone(s, 0.0, 0.12, 2200.0, 600.0, of(Wave::Noise, 0.6, {0.001, 0.12, 0.0, 0.04}, 0.7));
+    tone(s, 0.0, 0.15, 220.0, 55.0, pulse(0.5, 0.5, {0.001, 0.15, 0.0, 0.03}));
+    return finished(s, kEffectPeak, 0.03);
+}
+
+Samples killSound()
+{
+    Samples s = silence(0.6);
+    tone(s, 0.0, 0.5, 5000.0, 300.0, of(Wave::Noise, 0.8, {0.001, 0.5, 0.0, 0.08}, 0.6));
+    tone(s, 0.0, 0.35, 160.0, 35.0, of(Wave::Triangle, 0.7, {0.001, 0.35, 0.0, 0.05}));
+    tone(s, 0.05, 0.2, 900.0, 200.0, of(Wave::MetalNoise, 0.2, {0.001, 0.2, 0.0, 0.05}, 0.5));
+    return finished(s, kEffectPeak, 0.08);
+}
+
+Samples playerShotSound()
+{
+    // Soft and short: played every few frames, so no bright edge.
+    Samples s = silence(0.06);
+    tone(s, 0.0, 0.045, 1100.0, 520.0, of(Wave::Triangle, 0.6, {0.001, 0.045, 0.0, 0.01}, 0.5));
+    tone(s, 0.0, 0.02, 6000.0, 3000.0, of(Wave::Noise, 0.12, {0.001, 0.02, 0.0, 0.005}, 0.3));
+    return finished(s, 0.6f, 0.012);
+}
+
+Samples bulletChangeSound()
+{
+    Samples s = silence(0.15);
+    const Voice v = pulse(0.5, 0.5, {0.001, 0.02, 0.0, 0.01});
+    tone(s, 0.0, 0.02, 1400.0, 1400.0, v);
+    tone(s, 0.045, 0.025, 2100.0, 2100.0, v);
+    tone(s, 0.0, 0.01, 8000.0, 8000.0, of(Wave::Noise, 0.3, {0.0005, 0.01, 0.0, 0.005}));
+    return finished(s, 0.7f, 0.03);
+}
+
+Samples levelUpSound()
+{
+    Samples s = silence(0.9);
+    const char* notes[] = {"C5", "E5", "G5", "C6", "E6", "G6"};
+    Voice v = pulse(0.25, 0.4, {0.002, 0.06, 0.5, 0.12});
+    v.lowpass = 0.6;
+    Voice shimmer = pulse(0.125, 0.15, {0.002, 0.06, 0.4, 0.12});
+    for (int i = 0; i < 6; ++i) {
+        const double at = 0.07 * i;
+        tone(s, at, i == 5 ? 0.3 : 0.06, note(notes[i]), note(notes[i]), v);
+        tone(s, at + 0.035, 0.05, note(notes[i]) * 2.0, note(notes[i]) * 2.0, shimmer);
+    }
+    tone(s, 0.35, 0.4, note("C6"), note("C6"), of(Wave::Triangle, 0.35, {0.01, 0.4, 0.0, 0.1}));
+    return finished(s, kEffectPeak, 0.1);
+}
+
+Samples hpLowSound()
+{
+    Samples s = silence(0.8);
+    Voice v = pulse(0.5, 0.45, {0.003, 0.02, 0.9, 0.02});
+    v.lowpass = 0.35;
+    for (int i = 0; i < 4; ++i) {
+        const double at = 0.2 * i;
+        tone(s, at, 0.085, note("A5"), note("A5"), v);
+        tone(s, at + 0.1, 0.085, note("E5"), note("E5"), v);
+    }
+    return finished(s, 0.6f, 0.03);
+}
+
+Samples waveChangeSound()
+{
+    // A short fanfare: two pick-ups and a held major chord.
+    Samples s = silence(1.2);
+    Voice brass = pulse(0.25, 0.3, {0.01, 0.1, 0.7, 0.15});
+    brass.lowpass = 0.35;
+    brass.vibratoSemitones = 0.15;
+    brass.vibratoDelay = 0.25;
+    Voice low = of(Wave::Triangle, 0.45, {0.005, 0.2, 0.7, 0.15});
+    tone(s, 0.0, 0.09, note("G4"), note("G4"), brass);
+    tone(s, 0.12, 0.09, note("G4"), note("G4"), brass);
+    const char* chord[] = {"C5", "E5", "G5", "C6"};
+    for (const char* n : chord) {
+        tone(s, 0.24, 0.7, note(n), note(n), brass, 0.8);
+    }
+    tone(s, 0.24, 0.7, note("C3"), note("C3"), low);
+    tone(s, 0.24, 0.4, 12000.0, 12000.0, of(Wave::Noise, 0.12, {0.001, 0.4, 0.0, 0.1}));
+    return finished(s, kDoubledPeak, 0.15);
+}
+
+Samples enemyShotSound()
+{
+    Samples s = silence(0.1);
+    Voice body = pulse(0.5, 0.5, {0.001, 0.08, 0.0, 0.015});
+    body.lowpass = 0.3;
+    tone(s, 0.0, 0.08, 520.0, 180.0, body);
+    tone(s, 0.0, 0.03, 3000.0, 1500.0, of(Wave::Noise, 0.2, {0.001, 0.03, 0.0, 0.01}, 0.5));
+    return finished(s, 0.7f, 0.015);
+}
+
+Samples teleportSound()
+{
+    Samples s = silence(0.3);
+    Voice v = pulse(0.15, 0.45, {0.005, 0.25, 0.0, 0.04});
+    v.dutySweep = 1.2;
+    v.vibratoSemitones = 1.5;
+    v.vibratoRate = 30.0;
+    v.vibratoDelay = 0.0;
+    tone(s, 0.0, 0.25, 250.0, 2400.0, v);
+    tone(s, 0.02, 0.22, 500.0, 4800.0, of(Wave::Triangle, 0.25, {0.005, 0.22, 0.0, 0.04}));
+    return finished(s, kEffectPeak, 0.04);
+}
+
+Samples slotRotateSound()
+{
+    // Eight ratchet clicks per loop over a hum with a whole number of cycles,
+    // rendered round the loop point so it plays on without a seam.
+    const long length = 22050;  // 0.5 s
+    Samples s(static_cast<std::size_t>(length), 0.0f);
+    const long tick = length / 8;
+    for (int i = 0; i < 8; ++i) {
+        Note click;
+        click.start = tick / 2 + tick * i;
+        click.gate = samplesFor(0.012);
+        click.frequency = 7000.0;
+        renderNote(s, click, of(Wave::MetalNoise, 0.5, {0.0005, 0.012, 0.0, 0.01}, 0.8), true);
+        Note knock = click;
+        knock.gate = samplesFor(0.02);
+        knock.frequency = 900.0;
+        knock.endFrequency = 500.0;
+        renderNote(s, knock, pulse(0.5, 0.25, {0.0005, 0.02, 0.0, 0.01}), true);
+    }
+    // 80 cycles in the loop: 160 Hz.
+    Note hum;
+    hum.start = 0;
+    hum.gate = length;
+    hum.frequency = 80.0 * kSampleRate / length;
+    Voice humVoice = of(Wave::Triangle, 0.12, {0.0, 0.0, 1.0, 0.0});
+    renderNote(s, hum, humVoice, true);
+    normalise(s, 0.7f);
+    return s;
+}
+
+Samples slotStopSound()
+{
+    Samples s = silence(0.15);
+    tone(s, 0.0, 0.1, 180.0, 60.0, of(Wave::Triangle, 0.8, {0.001, 0.1, 0.0, 0.02}));
+    tone(s, 0.0, 0.02, 4000.0, 2000.0, of(Wave::Noise, 0.4, {0.0005, 0.02, 0.0, 0.01}, 0.7));
+    tone(s, 0.0, 0.05, 600.0, 300.0, pulse(0.25, 0.25, {0.001, 0.05, 0.0, 0.01}));
+    return finished(s, kEffectPeak, 0.03);
+}
+
+Samples slotWinSound()
+{
+    Samples s = silence(1.6);
+    const char* tune[] = {"C6", "E6", "G6", "C6", "E6", "G6", "C7"};
+    Voice v = pulse(0.25, 0.35, {0.002, 0.05, 0.6, 0.08});
+    for (int i = 0; i < 7; ++i) {
+        const double at = 0.08 * i;
+        tone(s, at, i == 6 ? 0.45 : 0.06, note(tune[i]), note(tune[i]), v);
+    }
+    tone(s, 0.0, 0.56, note("C4"), note("C4"), of(Wave::Triangle, 0.3, {0.01, 0.5, 0.4, 0.1}));
+    // Coins: short bright pings falling in a shower.
+    Random r(2024);
+    Voice coin = pulse(0.5, 0.18, {0.0005, 0.06, 0.0, 0.03});
+    for (int i = 0; i < 18; ++i) {
+        const double at = 0.3 + 0.055 * i + r.unit() * 0.03;
+        const double f = 2600.0 + r.unit() * 1400.0;
+        tone(s, at, 0.05, f, f, coin);
+        tone(s, at + 0.025, 0.04, f * 1.5, f * 1.5, coin, 0.6);
+    }
+    return finished(s, kEffectPeak, 0.15);
+}
+
+}  // namespace assetgen
