@@ -27,6 +27,9 @@ constexpr ImageHandle waveFinal = 19;
 constexpr ImageHandle waveDigit0 = 20;   // 20..29
 constexpr ImageHandle glyphDigit0 = 30;  // 30..39
 constexpr ImageHandle bulletSlotCursor = 40;
+constexpr ImageHandle enemySprite0 = 41;  // 41..43
+constexpr ImageHandle enemyHpBar = 44;
+constexpr ImageHandle enemyBullet0 = 45;  // 45..47
 
 constexpr SoundHandle gameMusic = 101;
 constexpr SoundHandle teleportSound = 102;
@@ -60,6 +63,11 @@ inline void giveFakeAssets(AssetCatalogue& a)
         a.glyphDigit[i] = fake::glyphDigit0 + i;
     }
     a.bulletSlotCursor = fake::bulletSlotCursor;
+    for (int i = 0; i < 3; ++i) {
+        a.enemySprite[i] = fake::enemySprite0 + i;
+        a.enemyBullet[i] = fake::enemyBullet0 + i;
+    }
+    a.enemyHpBar = fake::enemyHpBar;
 
     a.gameMusic = fake::gameMusic;
     a.teleportSound = fake::teleportSound;

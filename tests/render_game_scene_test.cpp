@@ -182,6 +182,13 @@ protected:
         g.wave.bannerVisible = true;
         g.wave.waveNumber = 3;
         g.wave.spawnDelay = 100;
+        EnemySlot& enemy = g.enemySlots[2];
+        enemy.alive = true;
+        enemy.x = 200.0f;
+        enemy.y = 112.0f;
+        enemy.shots[0].active = true;
+        enemy.shots[0].x = 200.0f;
+        enemy.shots[0].y = 300.0f;
         prepareHudNumbers(g);
     }
 
@@ -196,6 +203,11 @@ protected:
     {
         const int b = fake::gameBackground0;
         return {b, b, b + 1, b + 1, b + 2, b + 2, b + 3, b + 3};
+    }
+    // The enemy, its health bar and its one flying shot.
+    static std::vector<int> enemyLayer()
+    {
+        return {fake::enemySprite0, fake::enemyHpBar, kBox, fake::enemyBullet0};
     }
 };
 
@@ -213,17 +225,20 @@ TEST_F(GameSceneLayersTest, DrawsTheLayersBackToFront)
     drawGameScene(g, platform);
     const std::vector<int> expected =
         joined({backdrop(),
-                {fake::playerShip, fake::playerShip, fake::playerBullet0 + 1, fake::levelUpLogo,
-                 fake::waveLogo, fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
+                {fake::playerShip},  // the afterimage
+                enemyLayer(),
+                {fake::playerShip, fake::playerBullet0 + 1, fake::levelUpLogo, fake::waveLogo,
+                 fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
                 counters(),
                 {fake::bulletSlotCursor}});
     EXPECT_EQ(tags(), expected);
     const auto drawn = imagesDrawn();
     EXPECT_EQ(drawn[8].colour, g.ship.afterimageColour) << "the afterimage comes first";
-    EXPECT_EQ(drawn[9].colour, 0xffffffffu);
+    EXPECT_EQ(drawn[12].handle, fake::playerShip);
+    EXPECT_EQ(drawn[12].colour, 0xffffffffu);
 }
 
-TEST_F(GameSceneLayersTest, ACutsceneHidesTheLevelUpLogo)
+TEST_F(GameSceneLayersTest, ACutsceneHidesTheEnemyLayerAndTheLevelUpLogo)
 {
     g.boss.cutscene = true;
     drawGameScene(g, platform);
@@ -243,8 +258,10 @@ TEST_F(GameSceneLayersTest, DeathVeilsEverythingLast)
     drawGameScene(g, platform);
     const std::vector<int> expected =
         joined({backdrop(),
-                {fake::playerShip, fake::playerBullet0 + 1, fake::levelUpLogo, fake::waveLogo,
-                 fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
+                {fake::playerShip},  // the afterimage; the dead ship itself is not drawn
+                enemyLayer(),
+                {fake::playerBullet0 + 1, fake::levelUpLogo, fake::waveLogo, fake::waveDigit0 + 3,
+                 fake::gameUi, kBox, kBox},
                 counters(),
                 {fake::bulletSlotCursor, kBox, fake::explosionSmall0}});
     EXPECT_EQ(tags(), expected);
