@@ -40,7 +40,7 @@ void runGameScene(GameState& g, Platform& platform)
         prepareHudNumbers(g);
     }
 
-    if (g.fade.active && !g.fade.fadingOut && isFirstFrameAfterHold(g.fade)) {
+    if (!g.fade.fadingOut && isFirstFrameAfterHold(g.fade)) {
         g.scene = g.nextScene;
         if (g.scene == SceneId::GameOver) {
             playMusic(g, platform, g.assets.gameOverMusic);
