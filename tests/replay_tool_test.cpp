@@ -1,28 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/sdl/PictureFile.h"
 
 namespace varkelo {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ReplayRun {
     int exitCode = -1;
     std::string out;
 };
 
-// Runs the replay tool from the build folder; standard error is folded into
-// the output.
-ReplayRun replay(const std::string& arguments, const std::string& input = "")
+// Runs the replay tool, by default from the build folder; standard error is
+// folded into the output.
+ReplayRun replay(const std::string& arguments, const std::string& input = "",
+                 const std::string& workingDir = test::binDir())
 {
-    std::string command = "cd " + test::binDir() + " && ";
+    std::string command = "cd " + workingDir + " && ";
     if (!input.empty()) {
         command += "printf '" + input + "' | ";
     }
-    command += "env -u DISPLAY timeout 120 ./varkelo-replay " + arguments + " 2>&1";
+    command +=
+        "env -u DISPLAY timeout 120 " + test::binDir() + "/varkelo-replay " + arguments + " 2>&1";
     ReplayRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 65536> buffer{};
@@ -96,6 +105,12 @@ TEST(ReplayTool, SetValuesApplyAfterTheNewGameReset)
         "--set level=3 --input -",
         "10 tap SPACE\\n");
     EXPECT_NE(reset.out.find("\"level\":3,\"money\":1234"), std::string::npos) << reset.out;
+
+    // The state line's score is exact even for values far beyond play.
+    const ReplayRun rich =
+        replay("--state --from 190 --to 190 --frames 190 --set money=2000000000 --input -",
+               "10 tap SPACE\\n");
+    EXPECT_NE(rich.out.find("\"score\":20000000000}"), std::string::npos) << rich.out;
 }
 
 TEST(ReplayTool, EscapeEndsTheRunInItsFrame)
@@ -105,6 +120,33 @@ TEST(ReplayTool, EscapeEndsTheRunInItsFrame)
     const auto out = lines(run.out);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "5 closeWindow");
+}
+
+TEST(ReplayTool, WritesTheChosenFramesIntoAFolderNamedFromWhereItRuns)
+{
+    const fs::path work =
+        fs::temp_directory_path() / ("varkelo-replay-png-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const ReplayRun run =
+        replay("--resources " + test::binDir() + " --frames 3 --png shots/title --png-frames 1,3",
+               "", work.string());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::vector<std::string> written;
+    if (fs::exists(work / "shots/title")) {
+        for (const auto& entry : fs::directory_iterator(work / "shots/title")) {
+            written.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"frame-000001.png", "frame-000003.png"}));
+    DecodedPicture picture;
+    std::string error;
+    EXPECT_TRUE(decodePicture((work / "shots/title/frame-000003.png").c_str(), picture, error))
+        << error;
+    EXPECT_EQ(picture.width, 960);
+    EXPECT_EQ(picture.height, 960);
+    fs::remove_all(work);
 }
 
 TEST(ReplayTool, BadCommandLinesAndScriptsExitWithTwo)

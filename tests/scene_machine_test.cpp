@@ -249,6 +249,204 @@ INSTANTIATE_TEST_SUITE_P(Endings, ResultSceneChange,
                              return info.param.name;
                          });
 
+// What the new-game reset sets, as it stands in the frame of the reset.
+struct NewGameValues {
+    PlayerShip ship;
+    PlayerStats stats;
+    int activeShots = 0;
+    int fireCooldown = 0;
+    int selectedKind = 0;
+    WaveState wave;
+    int aliveEnemies = 0;
+    SlotMachine slot;
+    BossState boss;
+    HudDisplays hud;
+
+    explicit NewGameValues(const GameState& g)
+        : ship(g.ship),
+          stats(g.stats),
+          fireCooldown(g.playerShots.fireCooldown),
+          selectedKind(g.playerShots.selectedKind),
+          wave(g.wave),
+          slot(g.slotMachine),
+          boss(g.boss),
+          hud(g.hud)
+    {
+        for (const PlayerShot& shot : g.playerShots.shots) {
+            activeShots += shot.active ? 1 : 0;
+        }
+        for (const EnemySlot& enemy : g.enemySlots) {
+            aliveEnemies += enemy.alive || enemy.flashing ? 1 : 0;
+        }
+    }
+};
+
+void expectSameDisplay(const NumberDisplay& a, const NumberDisplay& b, const char* name)
+{
+    EXPECT_EQ(a.digitCount, b.digitCount) << name;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(a.digits[i], b.digits[i]) << name << " digit " << i;
+    }
+}
+
+void expectSameNewGame(const NewGameValues& a, const NewGameValues& b)
+{
+    EXPECT_EQ(a.ship.position.x, b.ship.position.x);
+    EXPECT_EQ(a.ship.position.y, b.ship.position.y);
+    EXPECT_EQ(a.ship.velocity.x, b.ship.velocity.x);
+    EXPECT_EQ(a.ship.velocity.y, b.ship.velocity.y);
+    EXPECT_EQ(a.ship.shake.x, b.ship.shake.x);
+    EXPECT_EQ(a.ship.shake.y, b.ship.shake.y);
+    EXPECT_EQ(a.ship.maxSpeed, b.ship.maxSpeed);
+    EXPECT_EQ(a.ship.acceleration, b.ship.acceleration);
+    EXPECT_EQ(a.ship.deceleration, b.ship.deceleration);
+    EXPECT_EQ(a.ship.teleportCooldown, b.ship.teleportCooldown);
+    EXPECT_EQ(a.ship.afterimageVisible, b.ship.afterimageVisible);
+
+    EXPECT_EQ(a.stats.hp, b.stats.hp);
+    EXPECT_EQ(a.stats.maxHp, b.stats.maxHp);
+    EXPECT_EQ(a.stats.exp, b.stats.exp);
+    EXPECT_EQ(a.stats.expToNext, b.stats.expToNext);
+    EXPECT_EQ(a.stats.level, b.stats.level);
+    EXPECT_EQ(a.stats.money, b.stats.money);
+    EXPECT_EQ(a.stats.alive, b.stats.alive);
+    EXPECT_EQ(a.stats.invulnerable, b.stats.invulnerable);
+    EXPECT_EQ(a.stats.hitFreeze, b.stats.hitFreeze);
+    EXPECT_EQ(a.stats.hitTimer, b.stats.hitTimer);
+    EXPECT_EQ(a.stats.levelUpTimer, b.stats.levelUpTimer);
+    EXPECT_EQ(a.stats.hpLowWarned, b.stats.hpLowWarned);
+    EXPECT_EQ(a.stats.deathFrame, b.stats.deathFrame);
+    EXPECT_EQ(a.stats.kills, b.stats.kills);
+    EXPECT_EQ(a.stats.damageDealt, b.stats.damageDealt);
+
+    EXPECT_EQ(a.activeShots, b.activeShots);
+    EXPECT_EQ(a.fireCooldown, b.fireCooldown);
+    EXPECT_EQ(a.selectedKind, b.selectedKind);
+
+    EXPECT_EQ(a.wave.waveNumber, b.wave.waveNumber);
+    EXPECT_EQ(a.wave.waveIndex, b.wave.waveIndex);
+    EXPECT_EQ(a.wave.entryIndex, b.wave.entryIndex);
+    EXPECT_EQ(a.wave.spawnDelay, b.wave.spawnDelay);
+    EXPECT_EQ(a.wave.bannerVisible, b.wave.bannerVisible);
+    EXPECT_EQ(a.wave.aliveCount, b.wave.aliveCount);
+    EXPECT_EQ(a.wave.bossStage, b.wave.bossStage);
+    EXPECT_EQ(a.wave.randomSpawnTimer, b.wave.randomSpawnTimer);
+    EXPECT_EQ(a.aliveEnemies, b.aliveEnemies);
+
+    for (int i = 0; i < kReelCount; ++i) {
+        EXPECT_EQ(a.slot.reels[i].stripX, b.slot.reels[i].stripX) << "reel " << i;
+        EXPECT_EQ(a.slot.reels[i].stripY[0], b.slot.reels[i].stripY[0]) << "reel " << i;
+        EXPECT_EQ(a.slot.reels[i].stripY[1], b.slot.reels[i].stripY[1]) << "reel " << i;
+        EXPECT_EQ(a.slot.reels[i].symbol, b.slot.reels[i].symbol) << "reel " << i;
+        EXPECT_EQ(a.slot.reels[i].spinning, b.slot.reels[i].spinning) << "reel " << i;
+    }
+    EXPECT_EQ(a.slot.idle, b.slot.idle);
+    EXPECT_EQ(a.slot.spinCredits, b.slot.spinCredits);
+
+    EXPECT_EQ(a.boss.cutscene, b.boss.cutscene);
+    EXPECT_EQ(a.boss.cutsceneTimer, b.boss.cutsceneTimer);
+    EXPECT_EQ(a.boss.mode, b.boss.mode);
+    EXPECT_EQ(a.boss.phaseTimer, b.boss.phaseTimer);
+    EXPECT_EQ(a.boss.restTimer, b.boss.restTimer);
+
+    expectSameDisplay(a.hud.moneyDisplay, b.hud.moneyDisplay, "money");
+    expectSameDisplay(a.hud.killsDisplay, b.hud.killsDisplay, "kills");
+    expectSameDisplay(a.hud.damageDisplay, b.hud.damageDisplay, "damage");
+    expectSameDisplay(a.hud.scoreDisplay, b.hud.scoreDisplay, "score");
+}
+
+// Runs frames until the scene is the given one; false when it never comes.
+bool runUntilScene(Harness& h, SceneId scene)
+{
+    for (int i = 0; i < 2000 && h.g->scene != scene; ++i) {
+        h.frame();
+    }
+    return h.g->scene == scene;
+}
+
+void runUntilFadeEnds(Harness& h)
+{
+    for (int i = 0; i < 400 && h.g->fade.active; ++i) {
+        h.frame();
+    }
+}
+
+TEST(SceneMachine, ASecondGameStartsLikeTheFirstSaveForWhatTheResetLeaves)
+{
+    Harness h;
+    GameState& g = *h.g;
+    h.tap(DIK_SPACE);
+    ASSERT_TRUE(runUntilScene(h, SceneId::Game));
+    const NewGameValues first(g);
+
+    // Play a while, then leave a trail in everything a game changes.
+    runUntilFadeEnds(h);
+    h.platform.setKey(DIK_D, true);
+    h.frames(90);
+    h.platform.setKey(DIK_D, false);
+    g.ship.teleportCooldown = 9;
+    g.ship.afterimageVisible = true;
+    g.stats = PlayerStats{3, 40, 120, 900, 3, 77, true, true, false, 12, 5, true, 2, 6, 321};
+    g.playerShots.shots[5].active = true;
+    g.playerShots.fireCooldown = 4;
+    g.playerShots.selectedKind = 2;
+    g.wave.waveNumber = 7;
+    g.wave.waveIndex = 7;
+    g.wave.entryIndex = 3;
+    g.wave.bannerVisible = true;
+    g.wave.bossStage = true;
+    g.enemySlots[9].alive = true;
+    g.slotMachine.reels[1].symbol = 4;
+    g.slotMachine.reels[1].spinning = true;
+    g.slotMachine.reels[2].stripY[0] = 13.0f;
+    g.slotMachine.idle = false;
+    g.slotMachine.spinCredits = 6;
+    g.slotMachine.firstStopTimer = 33;
+    g.slotMachine.slotRotateVoice = 77;
+    g.boss.cutscene = true;
+    g.boss.cutsceneTimer = 250;
+    g.boss.mode = BossMode::Stream;
+    g.boss.explosions[3] = {10, 20, 30, true};
+
+    // Out through the game-over scene and back to the title.
+    g.nextScene = SceneId::GameOver;
+    beginFadeOut(g, kFadeBlack);
+    ASSERT_TRUE(runUntilScene(h, SceneId::GameOver));
+    g.boss.cutscene = false;  // the ending's cut-scene is over
+    runUntilFadeEnds(h);
+    h.tap(DIK_SPACE);
+    ASSERT_TRUE(runUntilScene(h, SceneId::Title));
+    runUntilFadeEnds(h);
+    h.frames(17);
+
+    h.tap(DIK_SPACE);
+    const int press = h.platform.frame();
+    h.frames(179);
+    ASSERT_EQ(g.scene, SceneId::Title);
+    const TitleBackdrop backdrop = g.titleBackdrop;
+    h.frame();
+    ASSERT_EQ(g.scene, SceneId::Game);
+    EXPECT_EQ(h.platform.frame(), press + 180);
+    expectSameNewGame(first, NewGameValues(g));
+
+    // Left alone: the running fade, the blink counter, the title backdrop
+    // (which scrolls on by one step), the defeat explosions and the slot
+    // timers and reel voice.
+    EXPECT_TRUE(g.fade.active);
+    EXPECT_TRUE(g.fade.covered);
+    EXPECT_EQ(g.fade.colour, kFadeWhite);
+    EXPECT_EQ(g.blinkCounter, h.platform.frame() % 60);
+    for (int layer = 0; layer < 4; ++layer) {
+        const int step = g.titleBackdrop.layerX[layer][0] - backdrop.layerX[layer][0] +
+                         backdrop.layerSpeed[layer];
+        EXPECT_EQ(step % 960, 0) << "layer " << layer;
+    }
+    EXPECT_TRUE(g.boss.explosions[3].active);
+    EXPECT_EQ(g.boss.explosions[3].timer, 30);
+    EXPECT_EQ(g.slotMachine.firstStopTimer, 33);
+    EXPECT_EQ(g.slotMachine.slotRotateVoice, 77);
+}
+
 TEST(SceneMachine, BlinkCounterRunsInEveryScene)
 {
     Harness h;

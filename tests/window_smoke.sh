@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real game in a window under a virtual X display: the window opens at
-# 960 x 960, Space held for a few frames starts the white fade, and Escape ends
-# the program with exit code 0.
+# 960 x 960 and cannot be resized, Space held for a few frames starts the white
+# fade, and Escape ends the program with exit code 0.
 #   window_smoke.sh BIN_DIR
 set -euo pipefail
 
@@ -38,6 +38,12 @@ left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 echo "window $window: ${width}x${height} at $left,$top"
 [[ $width -eq 960 && $height -eq 960 ]] || { echo "window is not 960 x 960"; exit 1; }
+# A fixed-size window tells the window manager its smallest and largest size
+# are both 960 x 960.
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+echo "$hints"
+grep -q "minimum size: 960 by 960" <<<"$hints" && grep -q "maximum size: 960 by 960" <<<"$hints" ||
+  { echo "the window can be resized"; exit 1; }
 
 # The colour of one window pixel as "r,g,b".
 pixel() {

@@ -121,7 +121,8 @@ std::string stateJson(const GameState& g)
     json.integer("levelUpTimer", s.levelUpTimer);
     json.integer("kills", s.kills);
     json.integer("damageDealt", s.damageDealt);
-    json.integer("score", score(s));
+    // In 64 bits: --set may put in values far beyond what play reaches.
+    json.integer("score", 10LL * s.money + 100LL * s.damageDealt + 300LL * s.kills);
     json.close();
 
     int flying = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -213,6 +214,21 @@ int run(int argc, char** argv)
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 2;
         }
+    }
+    if (!options.pngDir.empty()) {
+        // Named from where the tool was started, before it changes into
+        // --resources.
+        std::error_code failure;
+        const std::filesystem::path dir = std::filesystem::absolute(options.pngDir, failure);
+        if (!failure) {
+            std::filesystem::create_directories(dir, failure);
+        }
+        if (failure) {
+            std::fprintf(stderr, "varkelo-replay: cannot make the folder %s: %s\n",
+                         options.pngDir.c_str(), failure.message().c_str());
+            return 1;
+        }
+        options.pngDir = dir.string();
     }
     if (!options.resources.empty() && chdir(options.resources.c_str()) != 0) {
         std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",

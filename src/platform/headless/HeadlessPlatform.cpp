@@ -131,6 +131,15 @@ void HeadlessPlatform::record(RecordedCall call)
     }
 }
 
+void HeadlessPlatform::recordVoiceCall(RecordedCall::Op op, VoiceHandle voice, float volume)
+{
+    RecordedCall call;
+    call.op = op;
+    call.voice = voice;
+    call.volume = volume;
+    record(std::move(call));
+}
+
 HeadlessPlatform::Voice* HeadlessPlatform::findVoice(VoiceHandle voice)
 {
     if (voice < 1 || voice > static_cast<int>(voices_.size())) {
@@ -315,10 +324,7 @@ void HeadlessPlatform::stopVoice(VoiceHandle voice)
     if (Voice* found = findVoice(voice)) {
         found->stopped = true;
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::StopVoice;
-    call.voice = voice;
-    record(std::move(call));
+    recordVoiceCall(RecordedCall::Op::StopVoice, voice);
 }
 
 void HeadlessPlatform::pauseVoice(VoiceHandle voice)
@@ -330,10 +336,7 @@ void HeadlessPlatform::pauseVoice(VoiceHandle voice)
             found->pausedAt = frame_;
         }
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::PauseVoice;
-    call.voice = voice;
-    record(std::move(call));
+    recordVoiceCall(RecordedCall::Op::PauseVoice, voice);
 }
 
 void HeadlessPlatform::resumeVoice(VoiceHandle voice)
@@ -344,10 +347,7 @@ void HeadlessPlatform::resumeVoice(VoiceHandle voice)
             found->endFrame += frame_ - found->pausedAt;
         }
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::ResumeVoice;
-    call.voice = voice;
-    record(std::move(call));
+    recordVoiceCall(RecordedCall::Op::ResumeVoice, voice);
 }
 
 void HeadlessPlatform::setVoiceVolume(VoiceHandle voice, float volume)
@@ -355,11 +355,7 @@ void HeadlessPlatform::setVoiceVolume(VoiceHandle voice, float volume)
     if (Voice* found = findVoice(voice)) {
         found->volume = volume < 0.0f ? 0.0f : volume;
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::SetVoiceVolume;
-    call.voice = voice;
-    call.volume = volume;
-    record(std::move(call));
+    recordVoiceCall(RecordedCall::Op::SetVoiceVolume, voice, volume);
 }
 
 bool HeadlessPlatform::isVoicePlaying(VoiceHandle voice)

@@ -129,6 +129,7 @@ private:
     };
 
     void record(RecordedCall call);
+    void recordVoiceCall(RecordedCall::Op op, VoiceHandle voice, float volume = 0.0f);
     Voice* findVoice(VoiceHandle voice);
     const Voice* findVoice(VoiceHandle voice) const;
     void updateVoiceEnd(Voice& voice) const;
