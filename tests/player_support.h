@@ -27,6 +27,8 @@ constexpr ImageHandle waveFinal = 19;
 constexpr ImageHandle waveDigit0 = 20;   // 20..29
 constexpr ImageHandle glyphDigit0 = 30;  // 30..39
 constexpr ImageHandle bulletSlotCursor = 40;
+constexpr ImageHandle slotSheet = 41;
+constexpr ImageHandle slotStopLamp = 42;
 
 constexpr SoundHandle gameMusic = 101;
 constexpr SoundHandle teleportSound = 102;
@@ -38,6 +40,8 @@ constexpr SoundHandle levelUpSound = 107;
 constexpr SoundHandle hpLowSound = 108;
 constexpr SoundHandle slotRotateSound = 109;
 constexpr SoundHandle gameOverMusic = 110;
+constexpr SoundHandle slotStopSound = 111;
+constexpr SoundHandle slotWinSound = 112;
 }  // namespace fake
 
 inline void giveFakeAssets(AssetCatalogue& a)
@@ -60,6 +64,8 @@ inline void giveFakeAssets(AssetCatalogue& a)
         a.glyphDigit[i] = fake::glyphDigit0 + i;
     }
     a.bulletSlotCursor = fake::bulletSlotCursor;
+    a.slotSheet = fake::slotSheet;
+    a.slotStopLamp = fake::slotStopLamp;
 
     a.gameMusic = fake::gameMusic;
     a.teleportSound = fake::teleportSound;
@@ -71,6 +77,8 @@ inline void giveFakeAssets(AssetCatalogue& a)
     a.hpLowSound = fake::hpLowSound;
     a.slotRotateSound = fake::slotRotateSound;
     a.gameOverMusic = fake::gameOverMusic;
+    a.slotStopSound = fake::slotStopSound;
+    a.slotWinSound = fake::slotWinSound;
 }
 
 // A game just after the new-game reset, on a headless platform that needs no

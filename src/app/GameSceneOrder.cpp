@@ -6,6 +6,7 @@
 #include "player/Progress.h"
 #include "player/Ship.h"
 #include "player/Shots.h"
+#include "player/SlotMachine.h"
 #include "render/GameScene.h"
 
 namespace varkelo {
@@ -24,6 +25,7 @@ void updateWorld(GameState& g, Platform& platform)
     updateEnemies(g);
     fireEnemyShots(g, platform);
     checkLevelUp(g, platform);
+    updateSlotMachine(g, platform);
 }
 
 }  // namespace
