@@ -2,6 +2,7 @@
 #include "app/Scenes.h"
 #include "app/Shared.h"
 #include "enemy/Enemies.h"
+#include "enemy/Hits.h"
 #include "enemy/WaveScript.h"
 #include "player/Progress.h"
 #include "player/Ship.h"
@@ -24,6 +25,9 @@ void updateWorld(GameState& g, Platform& platform)
     updateWaveScript(g, platform);
     updateEnemies(g);
     fireEnemyShots(g, platform);
+    resolveShipHits(g, platform);
+    resolveShotHits(g, platform);
+    updateEnemyFlashes(g, platform);
     checkLevelUp(g, platform);
     updateSlotMachine(g, platform);
 }
