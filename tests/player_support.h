@@ -30,6 +30,8 @@ constexpr ImageHandle bulletSlotCursor = 40;
 constexpr ImageHandle enemySprite0 = 41;  // 41..43
 constexpr ImageHandle enemyHpBar = 44;
 constexpr ImageHandle enemyBullet0 = 45;  // 45..47
+constexpr ImageHandle slotSheet = 48;
+constexpr ImageHandle slotStopLamp = 49;
 
 constexpr SoundHandle gameMusic = 101;
 constexpr SoundHandle teleportSound = 102;
@@ -41,6 +43,8 @@ constexpr SoundHandle levelUpSound = 107;
 constexpr SoundHandle hpLowSound = 108;
 constexpr SoundHandle slotRotateSound = 109;
 constexpr SoundHandle gameOverMusic = 110;
+constexpr SoundHandle slotStopSound = 111;
+constexpr SoundHandle slotWinSound = 112;
 }  // namespace fake
 
 inline void giveFakeAssets(AssetCatalogue& a)
@@ -68,6 +72,8 @@ inline void giveFakeAssets(AssetCatalogue& a)
         a.enemyBullet[i] = fake::enemyBullet0 + i;
     }
     a.enemyHpBar = fake::enemyHpBar;
+    a.slotSheet = fake::slotSheet;
+    a.slotStopLamp = fake::slotStopLamp;
 
     a.gameMusic = fake::gameMusic;
     a.teleportSound = fake::teleportSound;
@@ -79,6 +85,8 @@ inline void giveFakeAssets(AssetCatalogue& a)
     a.hpLowSound = fake::hpLowSound;
     a.slotRotateSound = fake::slotRotateSound;
     a.gameOverMusic = fake::gameOverMusic;
+    a.slotStopSound = fake::slotStopSound;
+    a.slotWinSound = fake::slotWinSound;
 }
 
 // A game just after the new-game reset, on a headless platform that needs no

@@ -189,6 +189,7 @@ protected:
         enemy.shots[0].active = true;
         enemy.shots[0].x = 200.0f;
         enemy.shots[0].y = 300.0f;
+        g.slotMachine.spinCredits = 2;
         prepareHudNumbers(g);
     }
 
@@ -198,6 +199,13 @@ protected:
     {
         return {digit(5), digit(0), digit(0), digit(1), digit(3), digit(1), digit(6),
                 digit(0), digit(0), digit(5), digit(0), digit(0), digit(0)};
+    }
+    // An idle machine holding two credits: three standing reels, three lit
+    // lamps and two red squares.
+    static std::vector<int> reels() { return {fake::slotSheet, fake::slotSheet, fake::slotSheet}; }
+    static std::vector<int> lampsAndCredits()
+    {
+        return {fake::slotStopLamp, fake::slotStopLamp, fake::slotStopLamp, kBox, kBox};
     }
     static std::vector<int> backdrop()
     {
@@ -227,10 +235,12 @@ TEST_F(GameSceneLayersTest, DrawsTheLayersBackToFront)
         joined({backdrop(),
                 {fake::playerShip},  // the afterimage
                 enemyLayer(),
-                {fake::playerShip, fake::playerBullet0 + 1, fake::levelUpLogo, fake::waveLogo,
-                 fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
+                {fake::playerShip, fake::playerBullet0 + 1, fake::levelUpLogo},
+                reels(),
+                {fake::waveLogo, fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
                 counters(),
-                {fake::bulletSlotCursor}});
+                {fake::bulletSlotCursor},
+                lampsAndCredits()});
     EXPECT_EQ(tags(), expected);
     const auto drawn = imagesDrawn();
     EXPECT_EQ(drawn[8].colour, g.ship.afterimageColour) << "the afterimage comes first";
@@ -244,10 +254,12 @@ TEST_F(GameSceneLayersTest, ACutsceneHidesTheEnemyLayerAndTheLevelUpLogo)
     drawGameScene(g, platform);
     const std::vector<int> expected =
         joined({backdrop(),
-                {fake::playerShip, fake::playerShip, fake::playerBullet0 + 1, fake::waveLogo,
-                 fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
+                {fake::playerShip, fake::playerShip, fake::playerBullet0 + 1},
+                reels(),
+                {fake::waveLogo, fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
                 counters(),
-                {fake::bulletSlotCursor}});
+                {fake::bulletSlotCursor},
+                lampsAndCredits()});
     EXPECT_EQ(tags(), expected);
 }
 
@@ -260,10 +272,13 @@ TEST_F(GameSceneLayersTest, DeathVeilsEverythingLast)
         joined({backdrop(),
                 {fake::playerShip},  // the afterimage; the dead ship itself is not drawn
                 enemyLayer(),
-                {fake::playerBullet0 + 1, fake::levelUpLogo, fake::waveLogo, fake::waveDigit0 + 3,
-                 fake::gameUi, kBox, kBox},
+                {fake::playerBullet0 + 1, fake::levelUpLogo},
+                reels(),
+                {fake::waveLogo, fake::waveDigit0 + 3, fake::gameUi, kBox, kBox},
                 counters(),
-                {fake::bulletSlotCursor, kBox, fake::explosionSmall0}});
+                {fake::bulletSlotCursor},
+                lampsAndCredits(),
+                {kBox, fake::explosionSmall0}});
     EXPECT_EQ(tags(), expected);
     EXPECT_EQ(boxes().back().colour, 0x00000077u);
 }

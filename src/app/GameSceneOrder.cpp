@@ -2,10 +2,12 @@
 #include "app/Scenes.h"
 #include "app/Shared.h"
 #include "enemy/Enemies.h"
+#include "enemy/Hits.h"
 #include "enemy/WaveScript.h"
 #include "player/Progress.h"
 #include "player/Ship.h"
 #include "player/Shots.h"
+#include "player/SlotMachine.h"
 #include "render/GameScene.h"
 
 namespace varkelo {
@@ -23,7 +25,11 @@ void updateWorld(GameState& g, Platform& platform)
     updateWaveScript(g, platform);
     updateEnemies(g);
     fireEnemyShots(g, platform);
+    resolveShipHits(g, platform);
+    resolveShotHits(g, platform);
+    updateEnemyFlashes(g, platform);
     checkLevelUp(g, platform);
+    updateSlotMachine(g, platform);
 }
 
 }  // namespace

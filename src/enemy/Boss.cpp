@@ -1,5 +1,7 @@
 #include "enemy/Boss.h"
 
+#include "app/Fade.h"
+
 namespace varkelo {
 
 void resetBoss(BossState& boss)
@@ -27,6 +29,25 @@ void startBossStage(GameState& g)
     if (g.hooks) {
         g.hooks->afterBossStageStart(g);
     }
+}
+
+// For now the defeat only ends the fight: everything on the field is gone,
+// the music and the reel sound stop and the clear scene is next.
+void startBossDefeat(GameState& g, Platform& platform)
+{
+    g.boss.cutscene = true;
+    for (EnemySlot& slot : g.enemySlots) {
+        slot.alive = false;
+        for (EnemyShot& shot : slot.shots) {
+            shot.active = false;
+        }
+    }
+    for (PlayerShot& shot : g.playerShots.shots) {
+        shot.active = false;
+    }
+    holdForEnding(g, SceneId::Clear);
+    platform.stopVoice(g.musicVoice);
+    platform.stopVoice(g.slotMachine.slotRotateVoice);
 }
 
 }  // namespace varkelo

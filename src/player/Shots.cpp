@@ -6,15 +6,6 @@ namespace varkelo {
 
 namespace {
 
-struct ShotKindInfo {
-    int key;  // scan code that selects it
-    int cost;
-    float speed;
-    float size;  // width and height
-    float radius;
-    int baseDamage;
-};
-
 constexpr ShotKindInfo kShotKinds[3] = {
     {DIK_1, 1, 12.0f, 16.0f, 8.0f, 1},
     {DIK_2, 10, 16.0f, 24.0f, 12.0f, 2},
@@ -82,6 +73,11 @@ void fire(GameState& g, Platform& platform)
 }
 
 }  // namespace
+
+const ShotKindInfo& shotKindInfo(int kind)
+{
+    return kShotKinds[kind];
+}
 
 void resetShots(PlayerShots& shots)
 {

@@ -6,6 +6,7 @@
 #include "player/Progress.h"
 #include "player/Ship.h"
 #include "player/Shots.h"
+#include "player/SlotMachine.h"
 
 namespace varkelo {
 
@@ -108,12 +109,14 @@ void drawGameScene(const GameState& g, Platform& platform)
         drawLevelUpLogo(g, platform);
         // Layer to come: the boss's hit-point bar, in the boss stage.
     }
-    // Layer to come: the slot reels, showing through the panel's reel windows.
+    // The reels lie under the panel and show through its reel windows.
+    drawSlotReels(g, platform);
     drawWaveBanner(g, platform);
     // Layer to come: a boss cut-scene's flashes and big explosions, while it runs.
     drawSidePanel(g, platform);
     drawKindCursor(g, platform);
-    // Layers to come: the slot machine's stop lamps, then its stored spin credits.
+    drawStopLamps(g, platform);
+    drawSpinCredits(g, platform);
     if (!g.stats.alive) {
         drawDeath(g, platform);
     }

@@ -1,0 +1,160 @@
+#include "enemy/Hits.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Shared.h"
+#include "enemy/Boss.h"
+#include "player/Progress.h"
+#include "player/SlotMachine.h"
+
+namespace varkelo {
+
+namespace {
+
+constexpr int kHitFlashFrames = 15;
+constexpr int kDeathAnimationFrames = 60;
+// The ship cannot be hit while its teleport count is at or above this.
+constexpr int kTeleportImmunity = 10;
+// A flashing enemy shakes until its flash has this many frames left.
+constexpr int kShakeEnd = 5;
+
+float squared(float value)
+{
+    return std::pow(value, 2.0f);
+}
+
+bool touchesShip(const PlayerShip& ship, float x, float y, float radius)
+{
+    return circlesOverlap(ship.position.x, ship.position.y, ship.radius, x, y, radius);
+}
+
+void payForKill(GameState& g, Platform& platform, EnemySlot& slot)
+{
+    PlayerStats& stats = g.stats;
+    stats.money += slot.moneyReward;
+    slot.alive = false;
+    slot.flashTimer = kDeathAnimationFrames;
+    stats.exp += slot.expReward;
+    splitRewardDigits(slot.expPopup, slot.expReward);
+    splitRewardDigits(slot.moneyPopup, slot.moneyReward);
+    g.wave.aliveCount -= 1;
+    playEffect(g, platform, g.assets.killSound);
+    stats.kills += 1;
+    addSpinCredit(g.slotMachine);
+}
+
+void shakeEnemy(EnemySlot& slot, int framesLeft)
+{
+    const float strength = static_cast<float>(framesLeft - kShakeEnd) * slot.shakeStrength / 10.0f;
+    // Up and to the left only: each offset lies between -strength and 0.
+    slot.shake.x = static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
+    slot.shake.y = static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
+}
+
+}  // namespace
+
+bool circlesOverlap(float x1, float y1, float r1, float x2, float y2, float r2)
+{
+    return squared(r1 + r2) >= squared(x1 - x2) + squared(y1 - y2);
+}
+
+void splitRewardDigits(RewardPopup& popup, int number)
+{
+    popup.digitCount = 1;
+    if (number >= 10) {
+        int n = number;
+        do {
+            popup.digitCount += 1;
+            n /= 10;
+        } while (n > 9);
+    }
+    popup.value = number;
+    for (int i = 0; i < popup.digitCount; ++i) {
+        const auto power = static_cast<int>(std::pow(10.0, popup.digitCount - 1 - i));
+        popup.digits[i] = popup.value / power;
+        popup.value -= popup.digits[i] * power;
+    }
+}
+
+void resolveShipHits(GameState& g, Platform& platform)
+{
+    if (g.stats.invulnerable) {
+        tickInvulnerability(g.stats);
+        return;
+    }
+    if (g.boss.cutscene || g.ship.teleportCooldown >= kTeleportImmunity) {
+        return;
+    }
+    for (EnemySlot& slot : g.enemySlots) {
+        // A body hurts while it flashes from a hit, not once it is dying.
+        if (slot.alive && touchesShip(g.ship, slot.x, slot.y, slot.radius)) {
+            takeHit(g, platform, slot.contactDamage);
+            return;
+        }
+        // Shots fly on after their enemy is gone and still hurt.
+        for (EnemyShot& shot : slot.shots) {
+            if (shot.active && touchesShip(g.ship, shot.x, shot.y, shot.radius)) {
+                shot.active = false;
+                takeHit(g, platform, shot.damage);
+                return;
+            }
+        }
+    }
+}
+
+void resolveShotHits(GameState& g, Platform& platform)
+{
+    for (PlayerShot& shot : g.playerShots.shots) {
+        if (!shot.active) {
+            continue;
+        }
+        // A shot that hits is spent, but it still hits every other enemy it
+        // overlaps in this frame.
+        for (EnemySlot& slot : g.enemySlots) {
+            if (!slot.alive || slot.flashing) {
+                continue;
+            }
+            if (!circlesOverlap(slot.x, slot.y, slot.radius, shot.x, shot.y, shot.radius)) {
+                continue;
+            }
+            g.stats.damageDealt += shot.damage;
+            slot.flashing = true;
+            slot.hp -= shot.damage;
+            shot.active = false;
+            if (slot.hp > 0) {
+                slot.flashTimer = kHitFlashFrames;
+                playEffect(g, platform, g.assets.hitSound);
+            } else {
+                payForKill(g, platform, slot);
+            }
+        }
+    }
+}
+
+void updateEnemyFlashes(GameState& g, Platform& platform)
+{
+    for (int i = 0; i < kEnemySlotCount; ++i) {
+        EnemySlot& slot = g.enemySlots[i];
+        if (!slot.flashing) {
+            continue;
+        }
+        slot.flashTimer -= 1;
+        const int t = slot.flashTimer;
+        if (!slot.alive) {
+            if (g.wave.bossStage && i == kBossSlot) {
+                // The boss stays flashing through its defeat.
+                startBossDefeat(g, platform);
+                return;
+            }
+            slot.explosionFrame = (t % 6) / 3;
+        } else if (t >= kShakeEnd) {
+            shakeEnemy(slot, t);
+        }
+        if (t == 0) {
+            slot.flashing = false;
+        }
+    }
+}
+
+}  // namespace varkelo

@@ -1,0 +1,569 @@
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Scenes.h"
+#include "enemy/Enemies.h"
+#include "enemy/Hits.h"
+#include "player/Shots.h"
+#include "player_support.h"
+
+namespace varkelo::test {
+namespace {
+
+constexpr ImageHandle kRewardDigit0 = 200;  // 200..209
+
+class HitsTest : public GameFixture {
+protected:
+    HitsTest()
+    {
+        for (int d = 0; d < 10; ++d) {
+            g.assets.rewardDigit[d] = kRewardDigit0 + d;
+        }
+    }
+
+    // A fresh enemy of the kind at (x, y) that neither moves nor fires in
+    // the next frames. Two rand calls: money, then experience.
+    EnemySlot& placeEnemy(int index, EnemyKind kind, float x, float y, int multiplier = 1)
+    {
+        EnemySlot& slot = g.enemySlots[index];
+        setKindStats(slot, kind);
+        applyMultiplier(slot, multiplier);
+        slot.kind = kind;
+        slot.x = x;
+        slot.y = y;
+        slot.speed = 0.0f;
+        slot.fireCooldown = 100000;
+        slot.alive = true;
+        slot.flashing = false;
+        g.wave.aliveCount += 1;
+        return slot;
+    }
+    EnemyShot& placeEnemyShot(int slotIndex, int shotIndex, float x, float y, int damage)
+    {
+        EnemyShot& shot = g.enemySlots[slotIndex].shots[shotIndex];
+        shot.x = x;
+        shot.y = y;
+        shot.radius = 8.0f;
+        shot.speed = 0.0f;
+        shot.damage = damage;
+        shot.active = true;
+        return shot;
+    }
+    // A player shot of the kind, fired at the current level, at (x, y).
+    PlayerShot& placeShot(int index, ShotKind kind, float x, float y)
+    {
+        const ShotKindInfo& info = shotKindInfo(static_cast<int>(kind));
+        PlayerShot& shot = g.playerShots.shots[index];
+        shot = PlayerShot{};
+        shot.x = x;
+        shot.y = y;
+        shot.speed = info.speed;
+        shot.width = info.size;
+        shot.height = info.size;
+        shot.radius = info.radius;
+        shot.damage = info.baseDamage * g.stats.level;
+        shot.kind = static_cast<int>(kind);
+        shot.active = true;
+        return shot;
+    }
+    // The three hit steps of one world frame, in the game's order.
+    void hitSteps()
+    {
+        resolveShipHits(g, platform);
+        resolveShotHits(g, platform);
+        updateEnemyFlashes(g, platform);
+    }
+    // A whole game-scene frame with no key down.
+    void gameFrame()
+    {
+        platform.pumpMessages();
+        press({});
+        runGameScene(g, platform);
+    }
+
+    const Vec2 ship = g.ship.position;  // (320, 640)
+};
+
+// --- the overlap test -------------------------------------------------------
+
+struct OverlapCase {
+    const char* name;
+    float x1, y1, r1, x2, y2, r2;
+    bool touch;
+};
+
+TEST(CircleOverlap, TouchingEdgesCountAndSquaresAreSinglePrecision)
+{
+    const OverlapCase cases[] = {
+        {"same centre", 100, 100, 8, 100, 100, 16, true},
+        {"edges touch along x", 100, 100, 16, 124, 100, 8, true},
+        {"edges touch on a 3-4-5 diagonal", 0, 0, 2, 6, 8, 8, true},
+        {"a hair apart along x", 100, 100, 16, 124.01f, 100, 8, false},
+        {"a hair apart on the diagonal", 0, 0, 2, 6.01f, 8, 8, false},
+        // 576 + 0.000001 is 576 in single precision, though not in double.
+        {"graze that rounds to touching", 100, 100, 16, 124, 100.001f, 8, true},
+        {"far apart", 0, 0, 16, 300, 300, 16, false},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(circlesOverlap(c.x1, c.y1, c.r1, c.x2, c.y2, c.r2), c.touch);
+        EXPECT_EQ(circlesOverlap(c.x2, c.y2, c.r2, c.x1, c.y1, c.r1), c.touch) << "swapped";
+    }
+}
+
+// --- pop-up digits -----------------------------------------------------------
+
+TEST(RewardDigits, SplitMostSignificantFirstWithoutLeadingZeros)
+{
+    const std::vector<int> numbers = {0, 7, 10, 99, 500, 4200, 123456789};
+    for (const int number : numbers) {
+        SCOPED_TRACE(number);
+        RewardPopup popup{4, -34};
+        popup.digits[0] = 9;  // left over from an earlier kill
+        splitRewardDigits(popup, number);
+        const std::string text = std::to_string(number);
+        ASSERT_EQ(popup.digitCount, static_cast<int>(text.size()));
+        for (int k = 0; k < popup.digitCount; ++k) {
+            EXPECT_EQ(popup.digits[k], text[k] - '0') << "digit " << k;
+        }
+        EXPECT_EQ(popup.digitX, 4);
+        EXPECT_EQ(popup.digitY, -34);
+    }
+}
+
+// --- player shots against enemies -------------------------------------------
+
+TEST_F(HitsTest, ALargeShotOverTwoEnemiesDamagesBothAndIsSpent)
+{
+    g.stats.level = 3;  // damage 12
+    EnemySlot& left = placeEnemy(2, EnemyKind::Big, 300.0f, 300.0f, 10);
+    EnemySlot& right = placeEnemy(5, EnemyKind::Big, 340.0f, 300.0f, 10);
+    EnemySlot& apart = placeEnemy(6, EnemyKind::Big, 500.0f, 300.0f, 10);
+    const PlayerShot& shot = placeShot(0, ShotKind::Large, 320.0f, 300.0f);
+    ASSERT_EQ(shot.damage, 12);
+
+    resolveShotHits(g, platform);
+
+    EXPECT_EQ(left.hp, 50 - 12);
+    EXPECT_EQ(right.hp, 50 - 12);
+    EXPECT_EQ(apart.hp, 50);
+    EXPECT_TRUE(left.flashing && right.flashing);
+    EXPECT_FALSE(apart.flashing);
+    EXPECT_EQ(left.flashTimer, 15);
+    EXPECT_FALSE(shot.active);
+    EXPECT_EQ(g.stats.damageDealt, 24);
+    EXPECT_EQ(timesPlayed(fake::hitSound), 2);
+}
+
+TEST_F(HitsTest, ShotsPassThroughAFlashingEnemyToTheOneBehind)
+{
+    EnemySlot& front = placeEnemy(1, EnemyKind::Big, 320.0f, 400.0f, 10);
+    EnemySlot& behind = placeEnemy(3, EnemyKind::Big, 320.0f, 380.0f, 10);
+    front.flashing = true;
+    front.flashTimer = 10;
+    placeShot(0, ShotKind::Small, 320.0f, 410.0f);
+    placeShot(1, ShotKind::Small, 320.0f, 390.0f);
+
+    resolveShotHits(g, platform);
+    EXPECT_EQ(front.hp, 50) << "flashing: no damage";
+    EXPECT_EQ(behind.hp, 49) << "the first shot hits it; the second finds it flashing";
+    EXPECT_FALSE(g.playerShots.shots[0].active);
+    EXPECT_TRUE(g.playerShots.shots[1].active) << "passes through both";
+    EXPECT_EQ(g.stats.damageDealt, 1);
+}
+
+TEST_F(HitsTest, AnEnemyCanBeHitAgainFifteenFramesAfterAHit)
+{
+    EnemySlot& enemy = placeEnemy(0, EnemyKind::Big, 320.0f, 300.0f, 100);
+    std::vector<int> hitFrames;
+    for (int frame = 0; frame < 40; ++frame) {
+        placeShot(0, ShotKind::Small, 320.0f, 300.0f);  // a fresh shot on it every frame
+        const int before = enemy.hp;
+        hitSteps();
+        if (enemy.hp != before) {
+            hitFrames.push_back(frame);
+        }
+        EXPECT_EQ(enemy.flashing, frame % 15 != 14) << "frame " << frame;
+    }
+    EXPECT_EQ(hitFrames, (std::vector<int>{0, 15, 30}));
+}
+
+struct DamageCase {
+    const char* name;
+    int level;  // a Small shot's damage is the level
+    bool kills;
+};
+
+TEST_F(HitsTest, ExactlyZeroHitPointsKillsAndOneLeftOnlyFlashes)
+{
+    const DamageCase cases[] = {
+        {"one left", 2, false},
+        {"exactly zero", 3, true},
+        {"below zero", 5, true},
+    };
+    int kills = 0;
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.clearCalls();
+        g.stats.level = c.level;
+        EnemySlot& enemy = placeEnemy(9, EnemyKind::Normal, 200.0f, 200.0f);  // 3 hit points
+        const int money = g.stats.money;
+        const int exp = g.stats.exp;
+        const int aliveCount = g.wave.aliveCount;
+        const int credits = g.slotMachine.spinCredits;
+        placeShot(4, ShotKind::Small, 200.0f, 200.0f);
+
+        resolveShotHits(g, platform);
+
+        EXPECT_EQ(enemy.hp, 3 - c.level);
+        EXPECT_TRUE(enemy.flashing);
+        EXPECT_EQ(enemy.alive, !c.kills);
+        EXPECT_EQ(enemy.flashTimer, c.kills ? 60 : 15);
+        EXPECT_EQ(timesPlayed(fake::killSound), c.kills ? 1 : 0);
+        EXPECT_EQ(timesPlayed(fake::hitSound), c.kills ? 0 : 1);
+        kills += c.kills ? 1 : 0;
+        EXPECT_EQ(g.stats.kills, kills);
+        EXPECT_EQ(g.stats.money, money + (c.kills ? enemy.moneyReward : 0));
+        EXPECT_EQ(g.stats.exp, exp + (c.kills ? enemy.expReward : 0));
+        EXPECT_EQ(g.wave.aliveCount, aliveCount - (c.kills ? 1 : 0));
+        EXPECT_EQ(g.slotMachine.spinCredits, credits + (c.kills ? 1 : 0));
+        EXPECT_EQ(g.effectVoice, lastVoiceOf(c.kills ? fake::killSound : fake::hitSound));
+        enemy = EnemySlot{};
+    }
+}
+
+TEST_F(HitsTest, PopupsShowTheMultipliedRewardsElevenPixelsApart)
+{
+    const unsigned seeds[] = {1, 7, 42, 1234};
+    for (const unsigned seed : seeds) {
+        SCOPED_TRACE(seed);
+        // A Big enemy of the last scripted wave: (rand % 5 + 3) x 10 money,
+        // then (rand % 3 + 2) x 10 experience, both times 60.
+        std::srand(seed);
+        const int money = (std::rand() % 5 + 3) * 10 * 60;
+        const int exp = (std::rand() % 3 + 2) * 10 * 60;
+        std::srand(seed);
+        EnemySlot& enemy = placeEnemy(12, EnemyKind::Big, 250.0f, 400.0f, 60);
+        enemy.hp = 1;
+        placeShot(0, ShotKind::Small, 250.0f, 400.0f);
+        resolveShotHits(g, platform);
+        ASSERT_FALSE(enemy.alive);
+        ASSERT_GE(money, 1800);
+        ASSERT_LE(money, 4200);
+
+        platform.clearCalls();
+        drawEnemyLayer(g, platform);
+        std::vector<RecordedCall> digits;
+        for (const RecordedCall& call : imagesDrawn()) {
+            if (call.handle >= kRewardDigit0 && call.handle < kRewardDigit0 + 10) {
+                digits.push_back(call);
+            }
+        }
+        // Experience first from (x + 4, y - 34), then money from (x + 4, y - 50).
+        const std::string expText = std::to_string(exp);
+        const std::string moneyText = std::to_string(money);
+        ASSERT_EQ(digits.size(), expText.size() + moneyText.size());
+        for (std::size_t k = 0; k < digits.size(); ++k) {
+            const bool isExp = k < expText.size();
+            const std::size_t at = isExp ? k : k - expText.size();
+            const char digit = isExp ? expText[at] : moneyText[at];
+            EXPECT_EQ(digits[k].handle, kRewardDigit0 + (digit - '0')) << k;
+            EXPECT_EQ(digits[k].x, 254 + 11 * static_cast<int>(at)) << k;
+            EXPECT_EQ(digits[k].y, isExp ? 366 : 350) << k;
+        }
+        EXPECT_EQ(moneyText.size(), 4u);
+        enemy = EnemySlot{};
+    }
+}
+
+TEST_F(HitsTest, CreditsStopAtFifteenAndEveryKillCountsOne)
+{
+    g.slotMachine.spinCredits = 14;
+    for (int i = 0; i < 3; ++i) {
+        EnemySlot& enemy = placeEnemy(20 + i, EnemyKind::Small, 100.0f + 100.0f * i, 200.0f);
+        enemy.hp = 1;
+        placeShot(i, ShotKind::Small, enemy.x, enemy.y);
+    }
+    resolveShotHits(g, platform);
+    EXPECT_EQ(g.stats.kills, 3);
+    EXPECT_EQ(g.slotMachine.spinCredits, 15) << "the 16th and 17th credits are lost";
+}
+
+// --- enemies against the ship -----------------------------------------------
+
+struct FirstHitCase {
+    const char* name;
+    int bodySlot;   // -1: no body touching
+    int shotSlot;   // -1: no shot touching
+    bool bodyWins;  // otherwise the shot
+};
+
+TEST_F(HitsTest, TheShipTakesOnlyTheFirstOverlapInSlotOrderBodyBeforeShots)
+{
+    const FirstHitCase cases[] = {
+        {"shot in a lower slot than the body", 6, 2, false},
+        {"body in a lower slot than the shot", 2, 6, true},
+        {"body and shot of the same slot", 3, 3, true},
+        {"the boss's slot takes part", 4, 9, true},
+    };
+    for (const FirstHitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        initialiseGameState(g);
+        giveFakeAssets(g.assets);
+        resetGame(g, platform);
+        platform.clearCalls();
+        EnemySlot& body = placeEnemy(c.bodySlot, EnemyKind::Big, ship.x + 20.0f, ship.y);
+        EnemyShot& shot = placeEnemyShot(c.shotSlot, 5, ship.x, ship.y - 10.0f, 7);
+        EnemyShot& otherShot = placeEnemyShot(c.shotSlot, 6, ship.x, ship.y + 10.0f, 7);
+
+        resolveShipHits(g, platform);
+
+        EXPECT_EQ(timesPlayed(fake::hitSound), 1) << "one hit a frame";
+        EXPECT_EQ(g.stats.hp, 20 - (c.bodyWins ? body.contactDamage : 7));
+        EXPECT_EQ(shot.active, c.bodyWins) << "only a shot that hits is spent";
+        EXPECT_TRUE(otherShot.active);
+        EXPECT_TRUE(body.alive) << "the body is not harmed";
+        EXPECT_EQ(body.hp, 5);
+    }
+}
+
+TEST_F(HitsTest, ABodyHurtsWhileFlashingButNotWhileDyingAndItsShotsLiveOn)
+{
+    EnemySlot& enemy = placeEnemy(8, EnemyKind::Normal, ship.x, ship.y);
+    enemy.flashing = true;
+    resolveShipHits(g, platform);
+    EXPECT_EQ(g.stats.hp, 20 - enemy.contactDamage) << "flashing from a hit";
+
+    g.stats = PlayerStats{};
+    enemy.alive = false;  // dying
+    resolveShipHits(g, platform);
+    EXPECT_EQ(g.stats.hp, 20) << "a dying body";
+
+    EnemyShot& shot = placeEnemyShot(8, 0, ship.x, ship.y, 4);
+    resolveShipHits(g, platform);
+    EXPECT_EQ(g.stats.hp, 16) << "the shot of a dying enemy";
+    EXPECT_FALSE(shot.active);
+
+    g.stats = PlayerStats{};
+    enemy.flashing = false;  // its slot is free
+    placeEnemyShot(8, 1, ship.x, ship.y, 3);
+    resolveShipHits(g, platform);
+    EXPECT_EQ(g.stats.hp, 17) << "the shot of an enemy long gone";
+}
+
+TEST_F(HitsTest, AnInvulnerableShipIsNotTestedAndItsImmunityRunsDown)
+{
+    g.stats.invulnerable = true;
+    g.stats.hitTimer = 2;
+    EnemyShot& shot = placeEnemyShot(0, 0, ship.x, ship.y, 5);
+    resolveShipHits(g, platform);
+    EXPECT_EQ(g.stats.hitTimer, 1);
+    EXPECT_TRUE(g.stats.invulnerable);
+    EXPECT_TRUE(shot.active) << "flies on";
+    EXPECT_EQ(g.stats.hp, 20);
+
+    resolveShipHits(g, platform);  // runs out; still no test in this frame
+    EXPECT_FALSE(g.stats.invulnerable);
+    EXPECT_EQ(g.stats.hp, 20);
+    EXPECT_TRUE(shot.active);
+
+    resolveShipHits(g, platform);
+    EXPECT_EQ(g.stats.hp, 15);
+}
+
+struct ImmunityCase {
+    const char* name;
+    int teleportCooldown;
+    bool cutscene;
+    bool hit;
+};
+
+TEST_F(HitsTest, NoTestDuringATeleportsFirstFramesOrACutscene)
+{
+    const ImmunityCase cases[] = {
+        {"just teleported", 30, false, false},
+        {"last immune count", 10, false, false},
+        {"first count tested again", 9, false, true},
+        {"no teleport", 0, false, true},
+        {"cut-scene", 0, true, false},
+    };
+    for (const ImmunityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.stats = PlayerStats{};
+        g.ship.teleportCooldown = c.teleportCooldown;
+        g.boss.cutscene = c.cutscene;
+        EnemyShot& shot = placeEnemyShot(1, 0, ship.x, ship.y, 2);
+        resolveShipHits(g, platform);
+        EXPECT_EQ(g.stats.hp, c.hit ? 18 : 20);
+        EXPECT_EQ(shot.active, !c.hit);
+    }
+}
+
+TEST_F(HitsTest, ATeleportGuardsTheShipForTwentyOneFrames)
+{
+    g.wave.spawnDelay = 100000;
+    // A body too wide to escape, in place before the teleport.
+    EnemySlot& wall = placeEnemy(0, EnemyKind::Big, ship.x, ship.y);
+    wall.radius = 400.0f;
+    wall.holdsLine = true;
+
+    platform.pumpMessages();
+    press({DIK_D, DIK_LSHIFT});
+    runGameScene(g, platform);
+    ASSERT_EQ(g.ship.teleportCooldown, 30);
+    int firstHit = 0;
+    for (int frame = 2; frame <= 40 && firstHit == 0; ++frame) {
+        gameFrame();
+        if (g.stats.hp < 20) {
+            firstHit = frame;
+        }
+    }
+    EXPECT_EQ(firstHit, 22) << "frames 1 to 21 untested (counts 30 to 10)";
+}
+
+// --- flash and death steps --------------------------------------------------
+
+TEST_F(HitsTest, AHitFlashShakesUpAndLeftShrinkingToNothing)
+{
+    EnemySlot& enemy = placeEnemy(3, EnemyKind::Big, 200.0f, 200.0f, 10);
+    placeShot(0, ShotKind::Small, 200.0f, 200.0f);
+    resolveShotHits(g, platform);
+
+    // Two draws a frame while 14 down to 5 frames are left, none after.
+    std::srand(99);
+    std::vector<Vec2> expected;
+    for (int t = 14; t >= 5; --t) {
+        const float a = static_cast<float>(t - 5) * 32.0f / 10.0f;
+        Vec2 shake;
+        shake.x = static_cast<float>(std::rand() % 11 - 10) / 10.0f * a;
+        shake.y = static_cast<float>(std::rand() % 11 - 10) / 10.0f * a;
+        expected.push_back(shake);
+    }
+    const int nextDraw = std::rand();
+
+    std::srand(99);
+    for (int t = 14; t >= 0; --t) {
+        SCOPED_TRACE(t);
+        updateEnemyFlashes(g, platform);
+        const Vec2 shake = expected[static_cast<std::size_t>(14 - std::max(t, 5))];
+        EXPECT_EQ(enemy.shake.x, shake.x);
+        EXPECT_EQ(enemy.shake.y, shake.y);
+        EXPECT_LE(enemy.shake.x, 0.0f);
+        EXPECT_GE(enemy.shake.x, -28.8f);
+        EXPECT_EQ(enemy.flashing, t != 0);
+    }
+    EXPECT_EQ(std::rand(), nextDraw);
+    EXPECT_EQ(expected.back().x, 0.0f) << "the last shake has no strength";
+    EXPECT_TRUE(enemy.alive);
+}
+
+TEST_F(HitsTest, TheDeathAnimationAlternatesEveryThreeFramesThenFreesTheSlot)
+{
+    EnemySlot& enemy = placeEnemy(7, EnemyKind::Normal, 200.0f, 200.0f);
+    enemy.hp = 1;
+    placeShot(0, ShotKind::Small, 200.0f, 200.0f);
+    resolveShotHits(g, platform);
+    enemy.shake = {-3.0f, -4.0f};
+
+    std::srand(5);
+    const int firstDraw = std::rand();
+    std::srand(5);
+    std::vector<int> frames;
+    int framesFlashing = 0;
+    while (enemy.flashing && framesFlashing < 100) {
+        updateEnemyFlashes(g, platform);
+        frames.push_back(enemy.explosionFrame);
+        ++framesFlashing;
+    }
+    EXPECT_EQ(std::rand(), firstDraw) << "no draws while dying";
+    ASSERT_EQ(framesFlashing, 60);
+    for (int i = 0; i < 60; ++i) {
+        const int t = 59 - i;
+        EXPECT_EQ(frames[i], (t % 6) / 3) << "t " << t;
+    }
+    EXPECT_TRUE(isSlotFree(enemy));
+    EXPECT_EQ(enemy.shake.x, -3.0f);
+}
+
+TEST_F(HitsTest, TheBossFoundDeadInItsStageEndsTheFight)
+{
+    g.wave.bossStage = true;
+    g.musicVoice = platform.playSound(fake::gameMusic, true, 1.0f);
+    g.slotMachine.slotRotateVoice = platform.playSound(fake::slotRotateSound, true, 1.0f);
+    EnemySlot& boss = placeEnemy(kBossSlot, EnemyKind::Big, 320.0f, 240.0f);
+    boss.kind = EnemyKind::Boss;
+    boss.radius = 128.0f;
+    boss.hp = 4;
+    EnemySlot& earlier = placeEnemy(1, EnemyKind::Normal, 100.0f, 500.0f);
+    earlier.flashing = true;
+    earlier.flashTimer = 10;
+    EnemySlot& later = placeEnemy(9, EnemyKind::Normal, 500.0f, 500.0f);
+    later.flashing = true;
+    later.flashTimer = 10;
+    placeEnemyShot(20, 0, 100.0f, 100.0f, 1);
+    placeShot(0, ShotKind::Large, 320.0f, 240.0f);  // damage 4: the last of it
+    placeShot(1, ShotKind::Small, 600.0f, 800.0f);
+
+    resolveShotHits(g, platform);
+    ASSERT_FALSE(boss.alive);
+    EXPECT_EQ(g.stats.kills, 1);
+    EXPECT_EQ(g.slotMachine.spinCredits, 1) << "the boss's kill earns a credit too";
+
+    updateEnemyFlashes(g, platform);
+    EXPECT_EQ(earlier.flashTimer, 9) << "slots before the boss are stepped";
+    EXPECT_EQ(later.flashTimer, 10) << "slots after it are not";
+    EXPECT_TRUE(boss.flashing) << "stays flashing through the defeat";
+    EXPECT_TRUE(g.boss.cutscene);
+    EXPECT_TRUE(g.fade.active);
+    EXPECT_FALSE(g.fade.fadingOut) << "the fade waits for the cut-scene";
+    EXPECT_EQ(g.nextScene, SceneId::Clear);
+    for (const EnemySlot& slot : g.enemySlots) {
+        EXPECT_FALSE(slot.alive);
+        for (const EnemyShot& s : slot.shots) {
+            ASSERT_FALSE(s.active);
+        }
+    }
+    for (const PlayerShot& s : g.playerShots.shots) {
+        EXPECT_FALSE(s.active);
+    }
+    EXPECT_FALSE(platform.isVoicePlaying(g.musicVoice));
+    EXPECT_FALSE(platform.isVoicePlaying(g.slotMachine.slotRotateVoice));
+}
+
+TEST_F(HitsTest, OutsideTheBossStageSlotFourDiesLikeAnyOther)
+{
+    EnemySlot& enemy = placeEnemy(kBossSlot, EnemyKind::Normal, 200.0f, 200.0f);
+    enemy.hp = 1;
+    placeShot(0, ShotKind::Small, 200.0f, 200.0f);
+    hitSteps();
+    EXPECT_FALSE(g.boss.cutscene);
+    EXPECT_FALSE(g.fade.active);
+    EXPECT_EQ(enemy.flashTimer, 59);
+}
+
+// --- in the game scene ------------------------------------------------------
+
+TEST_F(HitsTest, AKillInTheGameSceneLevelsUpAndSpinsInTheSameFrame)
+{
+    g.wave.spawnDelay = 100000;
+    EnemySlot& enemy = placeEnemy(10, EnemyKind::Normal, 200.0f, 300.0f);
+    enemy.hp = 1;
+    enemy.holdsLine = true;
+    g.stats.exp = g.stats.expToNext - enemy.expReward;
+    // The shots move before the hits are resolved.
+    placeShot(0, ShotKind::Small, 200.0f, 300.0f + 12.0f);
+
+    gameFrame();
+
+    EXPECT_EQ(g.stats.kills, 1);
+    EXPECT_EQ(g.stats.level, 2);
+    EXPECT_FALSE(g.slotMachine.idle) << "the new credit starts a spin at once";
+    EXPECT_EQ(g.slotMachine.spinCredits, 0);
+    EXPECT_EQ(g.hud.killsDisplay.digits[0], 1);
+    EXPECT_EQ(enemy.flashTimer, 59) << "the death step ran in the same frame";
+}
+
+}  // namespace
+}  // namespace varkelo::test
