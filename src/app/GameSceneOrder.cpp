@@ -1,6 +1,7 @@
 #include "app/Fade.h"
 #include "app/Scenes.h"
 #include "app/Shared.h"
+#include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "enemy/WaveScript.h"
 #include "player/Progress.h"
@@ -22,6 +23,9 @@ void updateWorld(GameState& g, Platform& platform)
     moveShots(g.playerShots);
     updateWaveScript(g, platform);
     updateEnemies(g);
+    if (g.wave.bossStage && !g.boss.cutscene) {
+        updateBoss(g, platform);
+    }
     fireEnemyShots(g, platform);
     checkLevelUp(g, platform);
 }
@@ -37,6 +41,7 @@ void runGameScene(GameState& g, Platform& platform)
             updateWorld(g, platform);
         }
         scrollGameBackdrop(g.backdrop);
+        updateBossCutscene(g, platform);
         prepareHudNumbers(g);
     }
 
