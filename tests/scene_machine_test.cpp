@@ -403,16 +403,16 @@ TEST(SceneMachine, ASecondGameStartsLikeTheFirstSaveForWhatTheResetLeaves)
     g.slotMachine.spinCredits = 6;
     g.slotMachine.firstStopTimer = 33;
     g.slotMachine.slotRotateVoice = 77;
-    g.boss.cutscene = true;
-    g.boss.cutsceneTimer = 250;
-    g.boss.mode = BossMode::Stream;
-    g.boss.explosions[3] = {10, 20, 30, true};
 
     // Out through the game-over scene and back to the title.
     g.nextScene = SceneId::GameOver;
     beginFadeOut(g, kFadeBlack);
     ASSERT_TRUE(runUntilScene(h, SceneId::GameOver));
-    g.boss.cutscene = false;  // the ending's cut-scene is over
+    // The boss's record as a defeat would leave it; nothing runs it from here.
+    g.boss.cutscene = true;
+    g.boss.cutsceneTimer = 250;
+    g.boss.mode = BossMode::Stream;
+    g.boss.explosions[3] = {10, 20, 30, true};
     runUntilFadeEnds(h);
     h.tap(DIK_SPACE);
     ASSERT_TRUE(runUntilScene(h, SceneId::Title));

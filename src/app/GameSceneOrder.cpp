@@ -1,6 +1,7 @@
 #include "app/Fade.h"
 #include "app/Scenes.h"
 #include "app/Shared.h"
+#include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "enemy/Hits.h"
 #include "enemy/WaveScript.h"
@@ -24,6 +25,9 @@ void updateWorld(GameState& g, Platform& platform)
     moveShots(g.playerShots);
     updateWaveScript(g, platform);
     updateEnemies(g);
+    if (g.wave.bossStage && !g.boss.cutscene) {
+        updateBoss(g, platform);
+    }
     fireEnemyShots(g, platform);
     resolveShipHits(g, platform);
     resolveShotHits(g, platform);
@@ -43,6 +47,7 @@ void runGameScene(GameState& g, Platform& platform)
             updateWorld(g, platform);
         }
         scrollGameBackdrop(g.backdrop);
+        updateBossCutscene(g, platform);
         prepareHudNumbers(g);
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/Shared.h"
 #include "app/Text.h"
+#include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "player/Progress.h"
 #include "player/Ship.h"
@@ -98,21 +99,21 @@ void drawGameScene(const GameState& g, Platform& platform)
     const bool cutscene = g.boss.cutscene;
     drawGameBackdrop(g, platform);
     drawShipAfterimage(g, platform);
-    // Layer to come: the boss sprite, in the boss stage.
+    drawBossSprite(g, platform);
     if (!cutscene) {
-        // Layer to come: the boss's shots in the boss stage, under the enemies.
+        drawBossShots(g, platform);
         drawEnemyLayer(g, platform);
     }
     drawShip(g, platform);
     drawShots(g, platform);
     if (!cutscene) {
         drawLevelUpLogo(g, platform);
-        // Layer to come: the boss's hit-point bar, in the boss stage.
+        drawBossHpBar(g, platform);
     }
     // The reels lie under the panel and show through its reel windows.
     drawSlotReels(g, platform);
     drawWaveBanner(g, platform);
-    // Layer to come: a boss cut-scene's flashes and big explosions, while it runs.
+    drawBossCutsceneOverlays(g, platform);
     drawSidePanel(g, platform);
     drawKindCursor(g, platform);
     drawStopLamps(g, platform);
