@@ -55,9 +55,6 @@ constexpr float kShotSize = 32.0f;
 constexpr float kShotRadius = 16.0f;
 constexpr int kShotDamage = 20;
 constexpr int kShotPicture = 1;
-constexpr float kStraightDown = -90.0f;
-constexpr int kRingShots = 16;
-constexpr float kRingStepDegrees = 22.5f;
 constexpr int kCooldownAfterShot = 180;
 constexpr int kAimedCooldown = 10;
 constexpr int kNextRingCooldown = 20;
@@ -66,9 +63,6 @@ constexpr int kStreamCooldown = 3;
 
 constexpr std::uint32_t kWhite = 0xffffffff;
 constexpr std::uint32_t kFlashRed = 0xff0000ff;
-constexpr std::uint32_t kAimedColour = 0xff80ffff;
-constexpr std::uint32_t kRingColour = 0x80ff80ff;
-constexpr std::uint32_t kSpinningRingColour = 0x80ffffff;
 
 // The HP bar's box inside its frame picture.
 constexpr float kHpBarFrameAt = 64.0f;
@@ -90,99 +84,14 @@ const EnemySlot& bossOf(const GameState& g)
     return g.enemySlots[kBossSlot];
 }
 
-std::uint32_t colourOf(FirePattern pattern)
-{
-    switch (pattern) {
-        case FirePattern::Ring:
-            return kRingColour;
-        case FirePattern::SpinningRing:
-            return kSpinningRingColour;
-        default:
-            return kAimedColour;
-    }
-}
-
-float aimAtShip(const GameState& g, const EnemySlot& boss)
-{
-    return std::atan2(boss.y - g.ship.position.y, g.ship.position.x - boss.x);
-}
-
-// What every boss shot has in common, placed at the boss's centre.
-void launchShot(const EnemySlot& boss, EnemyShot& shot)
-{
-    shot.active = true;
-    shot.x = boss.x;
-    shot.y = boss.y;
-    shot.speed = kShotSpeed;
-    shot.width = kShotSize;
-    shot.height = kShotSize;
-    shot.radius = kShotRadius;
-    shot.angleDegrees = kStraightDown;
-    shot.damage = kShotDamage;
-    shot.pictureIndex = kShotPicture;
-}
-
-// A Volley firing: one aimed shot, or one ring of sixteen. True when it was
-// completed; false when the slot ran out of shots first.
-bool fireVolley(GameState& g, EnemySlot& boss)
-{
-    const FirePattern pattern = boss.firePattern;
-    boss.ringShotCount = 0;
-    for (EnemyShot& shot : boss.shots) {
-        if (shot.active) {
-            continue;
-        }
-        launchShot(boss, shot);
-        boss.fireCooldown = kCooldownAfterShot;
-        shot.colour = colourOf(pattern);
-        if (pattern == FirePattern::Aimed) {
-            shot.angleRadians = aimAtShip(g, boss);
-        }
-        if (pattern == FirePattern::Ring) {
-            shot.speed = shot.speed / 3.0f;
-        } else if (pattern == FirePattern::Aimed || pattern == FirePattern::SpinningRing) {
-            shot.speed = shot.speed * 1.5f;
-        }
-        shot.firePattern = static_cast<int>(pattern);
-
-        if (pattern == FirePattern::Aimed) {
-            boss.fireCooldown = kAimedCooldown;
-            return true;
-        }
-        shot.angleDegrees =
-            kStraightDown + static_cast<float>(boss.ringShotCount) * kRingStepDegrees;
-        boss.ringShotCount += 1;
-        if (boss.ringShotCount >= kRingShots) {
-            if (boss.ringIndex < boss.extraRings) {
-                boss.ringIndex += 1;
-                boss.fireCooldown = kNextRingCooldown;
-            } else {
-                boss.ringIndex = 0;
-                boss.fireCooldown = kNextVolleyCooldown;
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
-// A Stream firing: one fast aimed shot, if the slot has one to spare.
-bool fireStreamShot(GameState& g, EnemySlot& boss)
-{
-    for (EnemyShot& shot : boss.shots) {
-        if (shot.active) {
-            continue;
-        }
-        launchShot(boss, shot);
-        shot.speed = kShotSpeed * 1.5f;
-        shot.colour = kAimedColour;
-        shot.angleRadians = aimAtShip(g, boss);
-        shot.firePattern = static_cast<int>(boss.firePattern);
-        boss.fireCooldown = kStreamCooldown;
-        return true;
-    }
-    return false;
-}
+// A Volley fires one aimed shot, or one ring of sixteen, of the boss's
+// pattern; a Stream is a quick run of single aimed shots.
+constexpr VolleyShot kVolley{kShotSpeed,     kShotSize,         kShotRadius,
+                             kShotDamage,    kShotPicture,      kCooldownAfterShot,
+                             kAimedCooldown, kNextRingCooldown, kNextVolleyCooldown};
+constexpr VolleyShot kStream{kShotSpeed,      kShotSize,       kShotRadius,
+                             kShotDamage,     kShotPicture,    kStreamCooldown,
+                             kStreamCooldown, kStreamCooldown, kStreamCooldown};
 
 void chooseMode(GameState& g, EnemySlot& boss)
 {
@@ -341,8 +250,8 @@ void updateBoss(GameState& g, Platform& platform)
     if (boss.fireCooldown > 0) {
         boss.fireCooldown -= 1;
     } else {
-        const bool fired =
-            state.mode == BossMode::Volley ? fireVolley(g, boss) : fireStreamShot(g, boss);
+        // In Stream mode the pattern is always Aimed: one shot per firing.
+        const bool fired = fireVolley(g, boss, state.mode == BossMode::Volley ? kVolley : kStream);
         if (fired) {
             playEffect(g, platform, g.assets.enemyShotSound, 0.5f);
         }

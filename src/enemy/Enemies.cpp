@@ -130,11 +130,11 @@ void moveEnemy(GameState& g, EnemySlot& slot)
     }
 }
 
-// Fills the slot's free shots, in index order, until the pattern's firing is
-// complete. True when it completed; false when the slot ran out of shots.
-bool fireVolley(const GameState& g, EnemySlot& slot)
+}  // namespace
+
+bool fireVolley(const GameState& g, EnemySlot& slot, const VolleyShot& rules)
 {
-    const KindShot& kindShot = shotOf(slot.kind);
+    const FirePattern pattern = slot.firePattern;
     slot.ringShotCount = 0;
     for (EnemyShot& shot : slot.shots) {
         if (shot.active) {
@@ -143,29 +143,28 @@ bool fireVolley(const GameState& g, EnemySlot& slot)
         shot.active = true;
         shot.x = slot.x;
         shot.y = slot.y;
-        shot.speed = kindShot.speed;
-        shot.width = kindShot.size;
-        shot.height = kindShot.size;
-        shot.radius = kindShot.radius;
-        shot.damage = kindShot.damage;
-        shot.pictureIndex = kindShot.pictureIndex;
+        shot.speed = rules.speed;
+        shot.width = rules.size;
+        shot.height = rules.size;
+        shot.radius = rules.radius;
+        shot.damage = rules.damage;
+        shot.pictureIndex = rules.pictureIndex;
         shot.angleDegrees = kStraightDown;
-        slot.fireCooldown = kindShot.cooldownAfterShot;
-        shot.colour = colourOf(slot.firePattern);
+        slot.fireCooldown = rules.cooldownPerShot;
+        shot.colour = colourOf(pattern);
 
-        if (slot.firePattern == FirePattern::Aimed) {
+        if (pattern == FirePattern::Aimed) {
             shot.angleRadians = std::atan2(slot.y - g.ship.position.y, g.ship.position.x - slot.x);
         }
-        if (slot.firePattern == FirePattern::Ring) {
+        if (pattern == FirePattern::Ring) {
             shot.speed = shot.speed / 3.0f;
-        } else if (slot.firePattern == FirePattern::Aimed ||
-                   slot.firePattern == FirePattern::SpinningRing) {
+        } else if (pattern == FirePattern::Aimed || pattern == FirePattern::SpinningRing) {
             shot.speed = shot.speed * 1.5f;
         }
-        shot.damage = shot.damage * slot.multiplier;
-        shot.firePattern = static_cast<int>(slot.firePattern);
+        shot.firePattern = static_cast<int>(pattern);
 
-        if (!isRing(slot.firePattern)) {
+        if (!isRing(pattern)) {
+            slot.fireCooldown = rules.cooldownAfterSingle;
             return true;
         }
         shot.angleDegrees =
@@ -174,15 +173,32 @@ bool fireVolley(const GameState& g, EnemySlot& slot)
         if (slot.ringShotCount >= kRingShots) {
             if (slot.ringIndex < slot.extraRings) {
                 slot.ringIndex += 1;
-                slot.fireCooldown = kNextRingCooldown;
+                slot.fireCooldown = rules.cooldownNextRing;
             } else {
                 slot.ringIndex = 0;
-                slot.fireCooldown = kNextVolleyCooldown;
+                slot.fireCooldown = rules.cooldownNextVolley;
             }
             return true;
         }
     }
     return false;
+}
+
+namespace {
+
+// An enemy's firing: its kind's shot, scaled by its multiplier.
+VolleyShot enemyVolley(const EnemySlot& slot)
+{
+    const KindShot& kindShot = shotOf(slot.kind);
+    return {kindShot.speed,
+            kindShot.size,
+            kindShot.radius,
+            kindShot.damage * slot.multiplier,
+            kindShot.pictureIndex,
+            kindShot.cooldownAfterShot,
+            kindShot.cooldownAfterShot,
+            kNextRingCooldown,
+            kNextVolleyCooldown};
 }
 
 // All of the shot's trigonometry is single precision (the float overloads).
@@ -358,7 +374,7 @@ void fireEnemyShots(GameState& g, Platform& platform)
         if (slot.alive && !isBossSlot(g, i)) {
             if (slot.fireCooldown > 0) {
                 slot.fireCooldown -= 1;
-            } else if (fireVolley(g, slot)) {
+            } else if (fireVolley(g, slot, enemyVolley(slot))) {
                 playEffect(g, platform, g.assets.enemyShotSound, 0.5f);
             }
         }

@@ -21,6 +21,26 @@ void setKindStats(EnemySlot& slot, EnemyKind kind);
 // rewards by it.
 void applyMultiplier(EnemySlot& slot, int multiplier);
 
+// How the shots of one firing start out, before the pattern's speed factor,
+// and the fire cooldowns that the firing leaves.
+struct VolleyShot {
+    float speed;
+    float size;  // width and height
+    float radius;
+    int damage;
+    int pictureIndex;
+    int cooldownPerShot;      // set as each shot is placed
+    int cooldownAfterSingle;  // after a Straight or Aimed firing
+    int cooldownNextRing;     // after a ring, while the volley has rings left
+    int cooldownNextVolley;   // after the volley's last ring
+};
+
+// Fills the slot's free shots in index order with its fire pattern: one
+// Straight or Aimed shot, or one ring of sixteen. True when the firing was
+// completed; false when the slot ran out of shots first (the cooldown then
+// keeps the value given with the last shot placed).
+bool fireVolley(const GameState& g, EnemySlot& slot, const VolleyShot& rules);
+
 // Moves every enemy one frame straight down: to its hold line, or on and out
 // at the bottom.
 void updateEnemies(GameState& g);
