@@ -28,11 +28,13 @@ void BM_GameSceneFrame(benchmark::State& state)
     HeadlessPlatform platform;
     platform.setRecording(false);
     const auto g = newGame(platform);
-    g->stats.money = 1 << 30;
     g->wave.bannerVisible = true;
     g->wave.spawnDelay = 100;
     int frame = 0;
     for (auto _ : state) {
+        // Enough to keep firing Large shots, and far from where the score
+        // (ten times the money) would overflow.
+        g->stats.money = 1000000;
         g->keys.current[varkelo::DIK_SPACE] = 1;
         g->keys.current[varkelo::DIK_A] = (frame / 30) % 2;
         g->keys.current[varkelo::DIK_D] = 1 - (frame / 30) % 2;
