@@ -60,8 +60,14 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool keydown space
 sleep 0.2
 xdotool keyup space
-sleep 2.6  # 120 frames of fade-out, then the white hold
-covered=$(pixel 480 900)
+# 120 frames of fade-out (2 s), then 60 frames of white hold: look until the
+# cover is seen, allowing for a slow machine.
+covered=
+for _ in $(seq 40); do
+  sleep 0.2
+  covered=$(pixel 480 900)
+  [[ $covered == "255,255,255" ]] && break
+done
 echo "covered pixel: $covered"
 [[ $covered == "255,255,255" ]] || { echo "the fade did not cover the window in white"; exit 1; }
 
