@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,6 +16,29 @@ namespace varkelo::test {
 inline std::string binDir()
 {
     return VARKELO_BIN_DIR;
+}
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;  // what the command wrote to its standard output
+};
+
+// Runs a shell command and collects its standard output and exit code.
+inline CommandResult runCommand(const std::string& command)
+{
+    CommandResult result;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    std::array<char, 65536> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        result.output.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
 // A started game on the headless platform, driven frame by frame.

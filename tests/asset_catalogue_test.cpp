@@ -138,24 +138,12 @@ Outcome runWithout(const std::string& missing)
     fs::create_directories(dir);
     fs::copy(test::binDir() + "/Resources", dir / "Resources", fs::copy_options::recursive);
     fs::remove(dir / missing);
-    const fs::path err = dir / "stderr.txt";
-    const std::string command = "env -u DISPLAY timeout 60 " + test::binDir() +
-                                "/varkelo-replay --frames 1 --resources " + dir.string() +
-                                " > /dev/null 2> " + err.string();
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::FILE* file = std::fopen(err.c_str(), "rb");
-    char buffer[4096];
-    std::size_t n = 0;
-    while (file != nullptr && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        outcome.stderrText.append(buffer, n);
-    }
-    if (file != nullptr) {
-        std::fclose(file);
-    }
+    // Only standard error is kept.
+    const test::CommandResult result = test::runCommand(
+        "env -u DISPLAY timeout 60 " + test::binDir() + "/varkelo-replay --frames 1 --resources " +
+        dir.string() + " 2>&1 > /dev/null");
     fs::remove_all(dir);
-    return outcome;
+    return {result.exitCode, result.output};
 }
 
 TEST(AssetCatalogue, AMissingFileEndsTheProgramWithItsMessage)

@@ -32,16 +32,8 @@ ReplayRun replay(const std::string& arguments, const std::string& input = "",
     }
     command +=
         "env -u DISPLAY timeout 120 " + test::binDir() + "/varkelo-replay " + arguments + " 2>&1";
-    ReplayRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 65536> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const test::CommandResult result = test::runCommand(command);
+    return {result.exitCode, result.output};
 }
 
 std::vector<std::string> lines(const std::string& text)
