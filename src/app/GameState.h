@@ -381,10 +381,12 @@ struct GameBackdrop {
 
 // Points at which a driver (the replay tool) may look at or adjust the
 // state. The game itself runs with no hooks.
+struct GameState;
+
 struct GameHooks {
     virtual ~GameHooks() = default;
-    virtual void afterNewGame(struct GameState&) {}
-    virtual void afterBossStageStart(struct GameState&) {}
+    virtual void afterNewGame(GameState&) {}
+    virtual void afterBossStageStart(GameState&) {}
 };
 
 struct GameState {
