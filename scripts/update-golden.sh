@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Regenerates the golden replays on purpose: builds the test build, prints how
+# each replay's output differs from what is kept, then keeps the new output.
+# Say in the commit which frames changed and why.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cmake --build "$here/build-test" --parallel "$(nproc)" --target varkelo-replay
+"$here/tests/golden/golden.sh" "$here/build-test/bin" --update
