@@ -197,6 +197,27 @@ bool VoiceMixer::isPlaying(int voice) const
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
+void VoiceMixer::holdAll(bool held)
+{
+    if (held == held_) {
+        return;
+    }
+    held_ = held;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        bool& heldHere = heldChannels_[static_cast<std::size_t>(channel)];
+        const int voice = channels_[static_cast<std::size_t>(channel)].voice;
+        if (held) {
+            heldHere = open_ && voice != 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+            if (heldHere) {
+                pause(voice);
+            }
+        } else if (heldHere) {
+            resume(voice);
+            heldHere = false;
+        }
+    }
+}
+
 // Runs on the audio thread, on the channel's own copy of its samples before
 // they are mixed.
 void VoiceMixer::applyGain(int, void* stream, int length, void* data)

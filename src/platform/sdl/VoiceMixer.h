@@ -41,6 +41,9 @@ public:
     void resume(int voice);
     void setVolume(int voice, float volume);
     bool isPlaying(int voice) const;
+    // Halts every voice that is playing where it is, or lets those go on
+    // again; voices paused on their own are left as they are.
+    void holdAll(bool held);
 
     // The highest handle given so far (0 before the first voice).
     int lastVoice() const { return nextVoice_ - 1; }
@@ -62,6 +65,8 @@ private:
     int nextChannel_ = 0;
     std::uint16_t format_ = 0;
     std::array<Channel, kChannels> channels_;
+    bool held_ = false;
+    std::array<bool, kChannels> heldChannels_{};
 };
 
 }  // namespace varkelo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "platform/sdl/WindowFit.h"
+
+namespace varkelo {
+
+// Puts the game's square picture, drawn on an sRGB texture, into the
+// window's framebuffer at the place fitPicture gives, with black bars
+// around it, in one pass. At whole scales every picture pixel becomes a
+// block of window pixels. At other scales only the edges where picture
+// pixels meet are blended (by how much of a window pixel each side covers),
+// so pixel art stays crisp and does not shimmer as it moves. The blending
+// is in linear light; an sRGB window encodes by itself, any other window
+// gets the encoding from the shader.
+//
+// init, present and shutdown need the OpenGL context current.
+class ScaledPresenter {
+public:
+    ScaledPresenter() = default;
+    ~ScaledPresenter() = default;
+    ScaledPresenter(const ScaledPresenter&) = delete;
+    ScaledPresenter& operator=(const ScaledPresenter&) = delete;
+
+    bool init(std::string& error);
+    void shutdown();
+
+    void present(unsigned pictureTexture, int pictureSize, int drawableWidth, int drawableHeight,
+                 bool windowIsSrgb);
+
+private:
+    bool ready_ = false;
+    unsigned program_ = 0;
+    unsigned vertexArray_ = 0;
+    int pictureSizeLocation_ = -1;
+    int texelsPerPixelLocation_ = -1;
+    int wholeScaleLocation_ = -1;
+    int encodeSrgbLocation_ = -1;
+};
+
+}  // namespace varkelo
