@@ -24,6 +24,7 @@ display=:$display_number
 
 cleanup() {
   [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n ${other_pid:-} ]] && kill "$other_pid" 2>/dev/null || true
   [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -145,6 +146,47 @@ press() {
   xdotool keyup "$1"
 }
 
+# The same region of two screenshots taken a moment apart is the same: the
+# picture stands still.
+stands_still() {
+  local region=$1
+  screenshot "$work/still-1.png"
+  sleep 0.5
+  screenshot "$work/still-2.png"
+  [[ $(/usr/bin/convert "$work/still-1.png" "$work/still-2.png" -crop "$region" +repage \
+    -metric AE -compare -format "%[distortion]" info: 2>/dev/null) == 0 ]]
+}
+# The first logo point in a picture square at LEFT TOP SIZE is dimmed.
+logo_dimmed() {
+  local shot=$1 left=$2 top=$3 size=$4 want got px py
+  read -r px py <<<"${logo_points[0]}"
+  want=($(pixel_of "$reference" "$px" "$py"))
+  got=($(pixel_of "$shot" "$(scaled "$px" "$size" "$left")" "$(scaled "$py" "$size" "$top")"))
+  for i in 0 1 2; do
+    ((got[i] * 10 <= want[i] * 7)) || { echo "not dimmed: ${got[*]} for ${want[*]}"; return 1; }
+  done
+}
+
+# Another window taking the focus pauses the game, and it stays paused when
+# the focus comes back, until P.
+xlogo -geometry 64x64+0+$((panel + 8)) >/dev/null 2>&1 &
+other_pid=$!
+other=$(timeout 10 xdotool search --sync --class xlogo | head -n 1)
+xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
+sleep 0.5
+window_region=${width}x${height}+${left}+${top}
+stands_still "$window_region" || fail "the game goes on without the focus"
+logo_dimmed "$work/still-2.png" "$left" "$top" "$width" || fail "no paused picture without the focus"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.3
+stands_still "$window_region" || fail "the focus coming back resumed the game"
+kill "$other_pid" 2>/dev/null || true
+press p
+sleep 0.5
+screenshot "$work/refocused.png"
+logo_matches "$work/refocused.png" "$left" "$top" "$width" || fail "P did not resume the game"
+stands_still "$window_region" && fail "the title stands still after P"
+
 # Fullscreen: the window covers the screen, the picture as tall as the
 # screen between black bars.
 press F11
@@ -165,20 +207,11 @@ if ((bar > 0)); then
     fail "the bars beside the fullscreen picture are not black"
 fi
 
-# Paused: the picture stands still, dimmed.
+# Paused with P: the picture stands still, dimmed.
 press p
 sleep 0.5
-screenshot "$work/paused.png"
-sleep 0.5
-screenshot "$work/paused-later.png"
-[[ $(/usr/bin/convert "$work/paused.png" "$work/paused-later.png" -metric AE -compare \
-  -format "%[distortion]" info: 2>/dev/null) == 0 ]] || fail "the paused picture moves"
-read -r px py <<<"${logo_points[0]}"
-want=($(pixel_of "$reference" "$px" "$py"))
-got=($(pixel_of "$work/paused.png" "$(scaled "$px" "$side" "$bar")" "$(scaled "$py" "$side" 0)"))
-for i in 0 1 2; do
-  ((got[i] * 10 <= want[i] * 7)) || fail "the paused picture is not dimmed: ${got[*]} for ${want[*]}"
-done
+stands_still "${screen_width}x${screen_height}+0+0" || fail "the paused picture moves"
+logo_dimmed "$work/still-2.png" "$bar" 0 "$side" || fail "P did not show the paused picture"
 press p
 sleep 0.5
 screenshot "$work/resumed.png"
