@@ -69,6 +69,10 @@ struct SdlPlatform::Impl {
     FrameDrawList lastGameFrame;
     bool inPausedFrame = false;
     bool pausedSinceGameFrame = false;
+    // The paused picture stays on the window as it is until the window
+    // changes or must be drawn again; until then paused frames draw nothing.
+    bool pausedPictureStale = true;
+    bool skipPresent = false;
     HeldKeys heldKeys;
 
     std::unordered_map<std::string, ImageHandle> imageHandles;
@@ -127,6 +131,7 @@ struct SdlPlatform::Impl {
         if (window != nullptr) {
             SDL_SetWindowFullscreen(window,
                                     isFullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            pausedPictureStale = true;
         }
     }
 
@@ -308,6 +313,13 @@ bool SdlPlatform::pumpMessages()
                 case SDL_WINDOWEVENT_HIDDEN:
                     impl_->requests.background = true;
                     break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    impl_->pausedPictureStale = true;
+                    break;
                 default:
                     break;
             }
@@ -328,6 +340,8 @@ void SdlPlatform::startFrame()
     }
     p.heldKeys.apply(p.keys);
     p.inPausedFrame = false;
+    p.pausedPictureStale = true;
+    p.skipPresent = false;
     p.lastGameFrame.clear();
     p.beginPicture();
 }
@@ -339,6 +353,13 @@ void SdlPlatform::startPausedFrame()
     p.inPausedFrame = true;
     p.pausedSinceGameFrame = true;
     p.beginPicture();
+    // A still picture costs nothing to keep up: it is drawn once and again
+    // only when the window asks for it.
+    p.skipPresent = !p.pausedPictureStale;
+    p.pausedPictureStale = false;
+    if (p.skipPresent) {
+        return;
+    }
     p.lastGameFrame.drawAgain(p.renderer);
     p.renderer.fillBox(0.0f, 0.0f, static_cast<float>(p.pictureSize),
                        static_cast<float>(p.pictureSize), 0.0f, kPausedDim);
@@ -372,12 +393,16 @@ void SdlPlatform::finishFrame()
     if (p.window == nullptr) {
         return;
     }
-    p.renderer.endFrame();
-    if (!p.drawingDirect) {
-        p.presenter.present(p.renderer.pictureTexture(), p.pictureSize, p.drawableWidth,
-                            p.drawableHeight, p.windowIsSrgb);
+    if (p.skipPresent) {
+        p.renderer.discardFrame();
+    } else {
+        p.renderer.endFrame();
+        if (!p.drawingDirect) {
+            p.presenter.present(p.renderer.pictureTexture(), p.pictureSize, p.drawableWidth,
+                                p.drawableHeight, p.windowIsSrgb);
+        }
+        SDL_GL_SwapWindow(p.window);
     }
-    SDL_GL_SwapWindow(p.window);
 
     // A quick frame sleeps in 1 ms steps until the frame time is up. The
     // last step only sleeps what is left, and a frame that oversleeps by
