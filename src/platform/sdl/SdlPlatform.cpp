@@ -15,6 +15,7 @@
 #include "platform/HeldKeys.h"
 #include "platform/LoadFailure.h"
 #include "platform/sdl/FrameDrawList.h"
+#include "platform/sdl/FramePacing.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
@@ -27,12 +28,7 @@ namespace varkelo {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A frame that took less than this gets topped up to the full frame time.
-constexpr auto kPacingThreshold = std::chrono::microseconds(16129);
-constexpr auto kFrameTime = std::chrono::microseconds(16666);
-constexpr auto kSleepStep = std::chrono::milliseconds(1);
+using Clock = pacing::Clock;
 
 // How long the window may take to get its frame: steps of 10 ms.
 constexpr int kFrameWaitSteps = 25;
@@ -404,28 +400,20 @@ void SdlPlatform::finishFrame()
         SDL_GL_SwapWindow(p.window);
     }
 
-    // A quick frame sleeps in 1 ms steps until the frame time is up. The
-    // last step only sleeps what is left, and a frame that oversleeps by
-    // less than a step counts as ending on time, so that the small
-    // overshoots do not add up to fewer than 60 frames a second.
-    const Clock::time_point previous = p.frameEnd;
-    const Clock::time_point deadline = previous + kFrameTime;
+    // A quick frame sleeps in 1 ms steps until the frame time is up; the
+    // last step only sleeps what is left.
     Clock::time_point now = Clock::now();
-    if (now - previous < kPacingThreshold) {
-        while (now < deadline) {
-            const auto left = deadline - now;
-            if (left >= kSleepStep) {
-                SDL_Delay(1);
-            } else {
-                std::this_thread::sleep_for(left);
-            }
-            now = Clock::now();
+    const pacing::FramePace pace = pacing::paceFrame(p.frameEnd, now);
+    while (pace.sleeps && now < pace.deadline) {
+        const auto left = pace.deadline - now;
+        if (left >= pacing::kSleepStep) {
+            SDL_Delay(1);
+        } else {
+            std::this_thread::sleep_for(left);
         }
-        if (now - deadline < kSleepStep) {
-            now = deadline;
-        }
+        now = Clock::now();
     }
-    p.frameEnd = now;
+    p.frameEnd = pacing::frameEnd(pace, now);
 }
 
 void SdlPlatform::closeWindow()
