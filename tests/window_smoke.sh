@@ -6,8 +6,11 @@
 #   - the title shows the whole 960 x 960 picture scaled into it (a few logo
 #     pixels, compared with the replay tool's rendering, at their scaled
 #     places);
-#   - F11 fills the screen with the picture, centred between black bars;
+#   - another window taking the focus pauses the game until P;
+#   - F11 fills the screen with the picture, centred between black bars,
+#     and Alt+Enter brings the window back;
 #   - P shows the paused picture, dimmed and still; P again resumes;
+#   - made wide and low by hand, the window shows the picture between bars;
 #   - Space held for a few frames starts the white fade, and Escape ends the
 #     program with exit code 0.
 #   window_smoke.sh BIN_DIR [WIDTHxHEIGHT]
@@ -217,12 +220,35 @@ sleep 0.5
 screenshot "$work/resumed.png"
 logo_matches "$work/resumed.png" "$bar" 0 "$side" || fail "P did not resume the game"
 
-# Back to the window, then Space starts the white fade over the picture.
-press F11
-sleep 1
-read -r left top width height <<<"$(geometry)"
-[[ $width -eq $expected ]] || fail "F11 did not bring the window back: ${width}x${height}"
-before=$(pixel_of "$work/resumed.png" $((bar + side / 2)) $((side * 900 / 960)))
+# Alt+Enter brings the window back.
+xdotool keydown alt keydown Return
+sleep 0.15
+xdotool keyup Return keyup alt
+for _ in $(seq 30); do
+  read -r left top width height <<<"$(geometry)"
+  [[ $width -eq $expected ]] && break
+  sleep 0.1
+done
+[[ $width -eq $expected && $height -eq $expected ]] ||
+  fail "Alt+Enter did not bring the window back: ${width}x${height}"
+
+# Made wide and low by hand, the window shows the picture as tall as it is,
+# between black bars.
+xdotool windowsize "$window" 700 500
+for _ in $(seq 30); do
+  read -r left top width height <<<"$(geometry)"
+  [[ $width -eq 700 && $height -eq 500 ]] && break
+  sleep 0.1
+done
+[[ $width -eq 700 && $height -eq 500 ]] || fail "the window cannot be resized: ${width}x${height}"
+sleep 0.5
+screenshot "$work/resized.png"
+logo_matches "$work/resized.png" $((left + 100)) "$top" 500 || fail "the resized picture is wrong"
+[[ $(pixel_of "$work/resized.png" $((left + 50)) $((top + 250))) == "0 0 0" ]] ||
+  fail "the bars beside the resized picture are not black"
+
+# Space starts the white fade over the picture.
+before=$(pixel_of "$work/resized.png" $((left + width / 2)) $((top + height * 900 / 960)))
 [[ $before != "255 255 255" ]] || fail "the title is already white"
 press space
 # 120 frames of fade-out (2 s), then 60 frames of white hold: look until the
