@@ -132,15 +132,15 @@ Canvas enemySprite(int kind)
             return outlined(shaded, pal('k'));
         }
         default: {
-            // Small: a fast diamond drone, red shading to maroon round a
-            // dark socket with a hot eye, so the hit flash keeps its shape.
+            // Small: a fast diamond drone, a red hull round a dark maroon
+            // socket with a hot eye, so the hit flash keeps its shape.
             const Canvas ink = fromMap({
                 "..RR..",
-                ".Rssr.",
-                "RsYysr",
-                "rsyosm",
-                ".rssm.",
-                "..mm..",
+                ".Rmmr.",
+                "RmYymr",
+                "rmyomr",
+                ".rmmr.",
+                "..rr..",
             });
             return outlined(ink.padded(1, 1, 1, 1), pal('k'));
         }
