@@ -126,13 +126,13 @@ void ScaledPresenter::shutdown()
 }
 
 void ScaledPresenter::present(unsigned pictureTexture, int pictureSize, int drawableWidth,
-                              int drawableHeight, bool windowIsSrgb)
+                              int drawableHeight, bool windowIsSrgb, unsigned framebuffer)
 {
     if (!ready_ || drawableWidth <= 0 || drawableHeight <= 0) {
         return;
     }
     const PictureFit fit = fitPicture(drawableWidth, drawableHeight, pictureSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (windowIsSrgb) {
         glEnable(GL_FRAMEBUFFER_SRGB);
     } else {

@@ -26,8 +26,9 @@ public:
     bool init(std::string& error);
     void shutdown();
 
+    // Into the window's framebuffer (0) or another of the drawable's size.
     void present(unsigned pictureTexture, int pictureSize, int drawableWidth, int drawableHeight,
-                 bool windowIsSrgb);
+                 bool windowIsSrgb, unsigned framebuffer = 0);
 
 private:
     bool ready_ = false;
