@@ -80,6 +80,9 @@ protected:
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
                   static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 
+        // Whatever the window held before is gone, bars included.
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
         presenter_.present(picture_, picture.width, width, height, srgbWindow, framebuffer_);
 
         Picture shown(width, height);
@@ -128,13 +131,23 @@ TEST_F(ScaledPresenting, AtAWholeScaleEachPixelBecomesABlockBetweenBlackBars)
                          static_cast<std::uint8_t>(30 + 50 * y), 7, 255});
         }
     }
-    // 10 x 8: the picture at twice its size, one column of bar each side.
-    const Picture shown = present(picture, 10, 8, true);
-    for (int y = 0; y < 8; ++y) {
-        expectColour(shown, 0, y, {0, 0, 0});
-        expectColour(shown, 9, y, {0, 0, 0});
-        for (int x = 1; x < 9; ++x) {
-            expectColour(shown, x, y, picture.at((x - 1) / 2, y / 2));
+    // The picture at twice its size in 10 x 8 and in 8 x 10: one line of bar
+    // on each side.
+    struct Window {
+        int width;
+        int height;
+        int left;
+        int top;
+    };
+    for (const Window w : {Window{10, 8, 1, 0}, Window{8, 10, 0, 1}}) {
+        const Picture shown = present(picture, w.width, w.height, true);
+        for (int y = 0; y < w.height; ++y) {
+            for (int x = 0; x < w.width; ++x) {
+                const bool inside = x >= w.left && x < w.left + 8 && y >= w.top && y < w.top + 8;
+                expectColour(
+                    shown, x, y,
+                    inside ? picture.at((x - w.left) / 2, (y - w.top) / 2) : Rgba{0, 0, 0});
+            }
         }
     }
 }

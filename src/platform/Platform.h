@@ -44,8 +44,9 @@ public:
     virtual WindowRequests takeWindowRequests() = 0;
     // Starts a frame of the paused game in place of startFrame: the picture
     // begins as the last game frame's, dimmed, and what is drawn up to
-    // finishFrame goes on top. The keys are sampled as they are; every key
-    // down now reads as up in game frames until it has been released.
+    // finishFrame goes on top. The keys are sampled as they are; keys still
+    // down when the next game frame starts read as up in game frames until
+    // they have been released.
     virtual void startPausedFrame() = 0;
     // Halts every voice where it is, or lets them all go on again; a voice
     // paused on its own stays paused. Handles and isVoicePlaying are as if

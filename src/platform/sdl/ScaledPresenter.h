@@ -31,13 +31,16 @@ public:
                  bool windowIsSrgb, unsigned framebuffer = 0);
 
 private:
+    struct Program {
+        unsigned name = 0;
+        int pictureSize = -1;
+        int texelsPerPixel = -1;
+    };
+    static constexpr int kVariants = 4;
+
     bool ready_ = false;
-    unsigned program_ = 0;
+    Program programs_[kVariants];
     unsigned vertexArray_ = 0;
-    int pictureSizeLocation_ = -1;
-    int texelsPerPixelLocation_ = -1;
-    int wholeScaleLocation_ = -1;
-    int encodeSrgbLocation_ = -1;
 };
 
 }  // namespace varkelo
