@@ -175,8 +175,8 @@ Rendered render(VoiceBank& bank, int frames)
 // The voices run ahead of what comes out by the master stage's look-ahead.
 TEST(VoiceBank, VoicesPlayTheirSoundOnceOrInALoopOnBothSides)
 {
-    const PcmSound mono = countingSound(1000, 1, 2);
-    const PcmSound stereo = countingSound(1000, 2, 2);
+    PcmSound mono = countingSound(1000, 1, 2);
+    PcmSound stereo = countingSound(1000, 2, 2);
     VoiceBank bank;
     const int once = bank.play(&mono, false, 1.0f);
     const Rendered first = render(bank, 999);
@@ -201,7 +201,7 @@ TEST(VoiceBank, VoicesPlayTheirSoundOnceOrInALoopOnBothSides)
 
 TEST(VoiceBank, VolumeScalesAndAPausedVoiceHoldsItsPlace)
 {
-    const PcmSound sound = countingSound(2000, 1, 4);
+    PcmSound sound = countingSound(2000, 1, 4);
     VoiceBank bank;
     const int voice = bank.play(&sound, false, 0.5f);
     render(bank, kDelay);
@@ -223,8 +223,8 @@ TEST(VoiceBank, VolumeScalesAndAPausedVoiceHoldsItsPlace)
 
 TEST(VoiceBank, HandlesNeverComeBackAndAFullBankPlaysNothingNew)
 {
-    const PcmSound sound = countingSound(10, 1);
-    const PcmSound empty;
+    PcmSound sound = countingSound(10, 1);
+    PcmSound empty;
     VoiceBank bank;
     EXPECT_EQ(bank.lastVoice(), 0);
     std::vector<int> voices;
@@ -251,6 +251,82 @@ TEST(VoiceBank, HandlesNeverComeBackAndAFullBankPlaysNothingNew)
     EXPECT_TRUE(bank.isPlaying(next));
     EXPECT_FALSE(bank.isPlaying(voices[5]));
     EXPECT_EQ(bank.lastVoice(), next);
+}
+
+// A decoder of countingSound(frames, 1, 2) that can be told to run dry.
+class CountingStream final : public SoundStream {
+public:
+    CountingStream(int frames, int dryAfter) : frames_(frames), dryAfter_(dryAfter) {}
+    void rewind() override { next_ = 0; }
+    std::size_t read(std::int16_t* out, std::size_t frames) override
+    {
+        std::size_t count = 0;
+        while (count < frames && next_ < frames_ && next_ < dryAfter_) {
+            out[count++] = static_cast<std::int16_t>(2 * ++next_);
+        }
+        return count;
+    }
+
+private:
+    int frames_;
+    int dryAfter_;
+    int next_ = 0;
+};
+
+PcmSound streamedSound(int frames, int& made, int dryAfter = 1 << 30)
+{
+    PcmSound sound;
+    sound.streamedFrames = static_cast<std::size_t>(frames);
+    sound.makeStream = [&made, frames, dryAfter] {
+        ++made;
+        return std::make_unique<CountingStream>(frames, dryAfter);
+    };
+    return sound;
+}
+
+TEST(VoiceBank, EveryVoiceOfAStreamedSoundHasADecoderOfItsOwnKeptForTheNext)
+{
+    int made = 0;
+    PcmSound sound = streamedSound(1000, made);
+    VoiceBank bank;
+    const int first = bank.play(&sound, true, 1.0f);
+    render(bank, kDelay + 100);
+    // The second voice starts from the beginning while the first goes on.
+    const int second = bank.play(&sound, false, 1.0f);
+    render(bank, kDelay);
+    EXPECT_EQ(render(bank, 1).left[0], 2 * 165 + 2 * 1);
+    EXPECT_EQ(made, 2);
+    // The loop starts over exactly at its end.
+    render(bank, 1000 - 166 - 1);
+    EXPECT_EQ(render(bank, 3).left,
+              (std::vector<int>{2 * 999 + 2 * 835, 2 * 1000 + 2 * 836, 2 * 1 + 2 * 837}));
+    bank.stop(first);
+    render(bank, 1000);
+    EXPECT_FALSE(bank.isPlaying(second));
+    // Both decoders are free again: new voices take them.
+    bank.play(&sound, false, 1.0f);
+    bank.play(&sound, false, 1.0f);
+    EXPECT_EQ(made, 2);
+    bank.play(&sound, false, 1.0f);
+    EXPECT_EQ(made, 3);
+}
+
+TEST(VoiceBank, AStreamThatRunsDryEndsItsVoice)
+{
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop);
+        int made = 0;
+        PcmSound early = streamedSound(1000, made, 300);
+        PcmSound empty = streamedSound(1000, made, 0);
+        VoiceBank bank;
+        const int shortened = bank.play(&early, loop, 1.0f);
+        const int silent = bank.play(&empty, loop, 1.0f);
+        render(bank, 299);
+        EXPECT_TRUE(bank.isPlaying(shortened));
+        render(bank, 2000);
+        EXPECT_EQ(bank.isPlaying(shortened), loop);
+        EXPECT_FALSE(bank.isPlaying(silent));
+    }
 }
 
 }  // namespace

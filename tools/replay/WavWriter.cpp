@@ -103,7 +103,7 @@ void WavWriter::soundCall(const RecordedCall& call)
             }
             break;
         case RecordedCall::Op::PlaySound: {
-            const PcmSound* sound = nullptr;
+            PcmSound* sound = nullptr;
             if (call.handle >= 1 && call.handle <= static_cast<int>(sounds_.size())) {
                 sound = sounds_[static_cast<std::size_t>(call.handle) - 1];
             }

@@ -10,7 +10,7 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 
 }  // namespace
 
-int VoiceBank::play(const PcmSound* sound, bool loop, float volume)
+int VoiceBank::play(PcmSound* sound, bool loop, float volume)
 {
     const int handle = nextHandle_++;
     if (sound == nullptr || sound->frames() == 0) {
@@ -19,13 +19,41 @@ int VoiceBank::play(const PcmSound* sound, bool loop, float volume)
     for (int step = 0; step < kVoices; ++step) {
         const int slot = (nextSlot_ + step) % kVoices;
         Voice& voice = voices_[static_cast<std::size_t>(slot)];
-        if (voice.handle == 0) {
-            voice = Voice{handle, sound, 0, loop, false, std::max(volume, 0.0f)};
-            nextSlot_ = (slot + 1) % kVoices;
-            return handle;
+        if (voice.handle != 0) {
+            continue;
         }
+        SoundStream* stream = nullptr;
+        if (sound->makeStream) {
+            for (const std::unique_ptr<SoundStream>& kept : sound->streams) {
+                if (!kept->inUse) {
+                    stream = kept.get();
+                    break;
+                }
+            }
+            if (stream == nullptr) {
+                std::unique_ptr<SoundStream> made = sound->makeStream();
+                if (made == nullptr) {
+                    return handle;
+                }
+                stream = made.get();
+                sound->streams.push_back(std::move(made));
+            }
+            stream->rewind();
+            stream->inUse = true;
+        }
+        voice = Voice{handle, sound, stream, 0, loop, false, std::max(volume, 0.0f)};
+        nextSlot_ = (slot + 1) % kVoices;
+        return handle;
     }
     return handle;
+}
+
+void VoiceBank::release(Voice& voice)
+{
+    if (voice.stream != nullptr) {
+        voice.stream->inUse = false;
+    }
+    voice = Voice{};
 }
 
 VoiceBank::Voice* VoiceBank::find(int voice)
@@ -49,7 +77,7 @@ const VoiceBank::Voice* VoiceBank::find(int voice) const
 void VoiceBank::stop(int voice)
 {
     if (Voice* found = find(voice)) {
-        *found = Voice{};
+        release(*found);
     }
 }
 
@@ -81,41 +109,59 @@ bool VoiceBank::isPlaying(int voice) const
 
 void VoiceBank::stopAll()
 {
-    voices_.fill(Voice{});
+    for (Voice& voice : voices_) {
+        release(voice);
+    }
 }
 
 void VoiceBank::mixVoice(Voice& voice, float* sum, int frames)
 {
     const PcmSound& sound = *voice.sound;
     const std::size_t length = sound.frames();
-    const std::int16_t* samples = sound.samples.data();
+    const auto channels = static_cast<std::size_t>(sound.channels);
     const float gain = voice.gain * kSampleScale;
     int done = 0;
     while (done < frames) {
-        const int run = static_cast<int>(std::min<std::size_t>(
-            length - voice.position, static_cast<std::size_t>(frames - done)));
+        std::size_t run =
+            std::min(length - voice.position, static_cast<std::size_t>(frames - done));
+        const std::int16_t* from = nullptr;
+        if (voice.stream != nullptr) {
+            const std::size_t wanted = run;
+            run = voice.stream->read(streamed_.data(), wanted);
+            if (run < wanted) {
+                if (run == 0 && voice.position == 0) {
+                    release(voice);  // a decoder with nothing to give
+                    return;
+                }
+                voice.position = length - run;  // the decoder ran out early: its end
+            }
+            from = streamed_.data();
+        } else {
+            from = sound.samples.data() + channels * voice.position;
+        }
         float* to = sum + 2 * done;
-        if (sound.channels == 1) {
-            const std::int16_t* from = samples + voice.position;
-            for (int i = 0; i < run; ++i) {
+        if (channels == 1) {
+            for (std::size_t i = 0; i < run; ++i) {
                 const float value = static_cast<float>(from[i]) * gain;
                 to[2 * i] += value;
                 to[2 * i + 1] += value;
             }
         } else {
-            const std::int16_t* from = samples + 2 * voice.position;
-            for (int i = 0; i < 2 * run; ++i) {
+            for (std::size_t i = 0; i < 2 * run; ++i) {
                 to[i] += static_cast<float>(from[i]) * gain;
             }
         }
-        done += run;
-        voice.position += static_cast<std::size_t>(run);
+        done += static_cast<int>(run);
+        voice.position += run;
         if (voice.position == length) {
             if (!voice.loop) {
-                voice = Voice{};
+                release(voice);
                 return;
             }
             voice.position = 0;
+            if (voice.stream != nullptr) {
+                voice.stream->rewind();
+            }
         }
     }
 }

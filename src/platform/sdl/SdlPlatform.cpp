@@ -289,7 +289,7 @@ void SdlPlatform::fillBox(float x, float y, float w, float h, float angle, std::
 VoiceHandle SdlPlatform::playSound(SoundHandle sound, bool loop, float volume)
 {
     Impl& p = *impl_;
-    const PcmSound* decoded = nullptr;
+    PcmSound* decoded = nullptr;
     if (sound >= 1 && static_cast<std::size_t>(sound) <= p.sounds.size()) {
         decoded = p.sounds[static_cast<std::size_t>(sound) - 1];
     }

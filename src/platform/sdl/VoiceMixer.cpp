@@ -1,5 +1,7 @@
 #include "platform/sdl/VoiceMixer.h"
 
+#include "platform/sdl/Mp3Stream.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -9,6 +11,8 @@ namespace {
 
 constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
+// Sounds longer than this, in seconds, are decoded as they play.
+constexpr double kStreamLongerThan = 10.0;
 
 using Guard = std::lock_guard<std::mutex>;
 
@@ -95,6 +99,10 @@ void VoiceMixer::close()
 
 PcmSound* VoiceMixer::decode(const char* path)
 {
+    // The music is decoded as it plays, not kept decoded.
+    if (std::unique_ptr<PcmSound> streamed = openStreamedMp3(path, kStreamLongerThan)) {
+        return streamed.release();
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path);
     if (chunk == nullptr) {
         return nullptr;
@@ -126,7 +134,7 @@ void VoiceMixer::release(PcmSound* sound)
     delete sound;
 }
 
-int VoiceMixer::play(const PcmSound* sound, bool loop, float volume)
+int VoiceMixer::play(PcmSound* sound, bool loop, float volume)
 {
     const Guard guard(lock_);
     // Without a device nothing plays, but the handle is still used up.

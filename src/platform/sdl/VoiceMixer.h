@@ -33,13 +33,13 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
-    // Decodes a sound file completely (the mixer must be open); nullptr when
-    // it cannot be decoded.
+    // Decodes a sound file (the mixer must be open): completely, or, for a
+    // long MP3, as it plays. nullptr when it cannot be decoded.
     static PcmSound* decode(const char* path);
     static void release(PcmSound* sound);
 
     // A new voice; the handle names no voice when nothing could be played.
-    int play(const PcmSound* sound, bool loop, float volume);
+    int play(PcmSound* sound, bool loop, float volume);
     void stop(int voice);
     void pause(int voice);
     void resume(int voice);
