@@ -329,5 +329,23 @@ TEST(VoiceBank, AStreamThatRunsDryEndsItsVoice)
     }
 }
 
+TEST(VoiceBank, ASoundAboutToBeFreedTakesItsVoicesAndDecodersWithIt)
+{
+    int made = 0;
+    PcmSound music = streamedSound(1000, made);
+    PcmSound effect = countingSound(1000, 1, 2);
+    VoiceBank bank;
+    const int musicVoices[] = {bank.play(&music, true, 1.0f), bank.play(&music, true, 1.0f)};
+    const int effectVoice = bank.play(&effect, true, 1.0f);
+    bank.stopSound(&music);
+    for (const int voice : musicVoices) {
+        EXPECT_FALSE(bank.isPlaying(voice));
+    }
+    EXPECT_TRUE(bank.isPlaying(effectVoice));
+    for (const auto& stream : music.streams) {
+        EXPECT_FALSE(stream->inUse);
+    }
+}
+
 }  // namespace
 }  // namespace varkelo

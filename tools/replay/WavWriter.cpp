@@ -56,7 +56,7 @@ WavWriter::~WavWriter()
         std::fclose(file_);
     }
     for (PcmSound* sound : sounds_) {
-        VoiceMixer::release(sound);
+        mixer_.release(sound);
     }
 }
 

@@ -114,6 +114,15 @@ void VoiceBank::stopAll()
     }
 }
 
+void VoiceBank::stopSound(const PcmSound* sound)
+{
+    for (Voice& voice : voices_) {
+        if (voice.handle != 0 && voice.sound == sound) {
+            release(voice);
+        }
+    }
+}
+
 void VoiceBank::mixVoice(Voice& voice, float* sum, int frames)
 {
     const PcmSound& sound = *voice.sound;

@@ -70,6 +70,8 @@ public:
     bool isPlaying(int voice) const;
     // Ends every voice; handles keep rising.
     void stopAll();
+    // Ends every voice that plays `sound`, so that it can be freed.
+    void stopSound(const PcmSound* sound);
     // The highest handle given so far (0 before the first voice).
     int lastVoice() const { return nextHandle_ - 1; }
 

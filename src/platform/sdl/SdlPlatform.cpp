@@ -81,7 +81,7 @@ struct SdlPlatform::Impl {
     void close()
     {
         for (PcmSound* sound : sounds) {
-            VoiceMixer::release(sound);
+            mixer.release(sound);
         }
         sounds.assign(sounds.size(), nullptr);
         mixer.close();

@@ -131,6 +131,10 @@ PcmSound* VoiceMixer::decode(const char* path)
 
 void VoiceMixer::release(PcmSound* sound)
 {
+    {
+        const Guard guard(lock_);
+        bank_.stopSound(sound);
+    }
     delete sound;
 }
 

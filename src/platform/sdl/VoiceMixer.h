@@ -28,15 +28,15 @@ public:
     bool open();
     // Opens only what decoding needs; the mix is pulled with render().
     bool openOffline();
-    // Stops every voice and closes the device. Loaded sounds must be freed
-    // before.
+    // Stops every voice and closes the device.
     void close();
     bool isOpen() const { return open_; }
 
     // Decodes a sound file (the mixer must be open): completely, or, for a
     // long MP3, as it plays. nullptr when it cannot be decoded.
     static PcmSound* decode(const char* path);
-    static void release(PcmSound* sound);
+    // Stops every voice that plays the sound, then frees it.
+    void release(PcmSound* sound);
 
     // A new voice; the handle names no voice when nothing could be played.
     int play(PcmSound* sound, bool loop, float volume);
