@@ -61,9 +61,10 @@ float tone(int frame, float level, float hertz = 440.0f)
 
 TEST(MasterStage, AMixUnderTheCeilingOnlyLosesTheHeadroomAndComesLate)
 {
-    // Peaks at 1.7 of full scale: under the ceiling once the headroom is off.
+    // Above full scale, but just under the ceiling once the headroom is off.
+    constexpr float kLevel = 0.98f * MasterStage::kCeiling / MasterStage::kHeadroom;
     const auto signal = [](int frame) {
-        return tone(frame, 1.7f) * (frame % 3 == 0 ? 1.0f : 0.9f);
+        return tone(frame, kLevel) * (frame % 3 == 0 ? 1.0f : 0.9f);
     };
     std::vector<float> gains;
     const std::vector<int> out = throughMaster(signal, kSecond / 2, &gains);
@@ -153,12 +154,24 @@ PcmSound countingSound(int frames, int channels, int step = 1)
     return sound;
 }
 
-// The bank's next frames, left and right, with the master stage's delay and
-// headroom taken off again (exact for the small levels used here).
+// The bank's next frames, left and right.
 struct Rendered {
     std::vector<int> left;
     std::vector<int> right;
 };
+
+// What comes out for a sum of voices of `value` (16-bit steps), well under
+// the ceiling.
+int level(int value)
+{
+    return expectedBelowCeiling(static_cast<float>(value) / 32768.0f);
+}
+
+std::vector<int> levels(std::vector<int> values)
+{
+    std::transform(values.begin(), values.end(), values.begin(), level);
+    return values;
+}
 
 Rendered render(VoiceBank& bank, int frames)
 {
@@ -166,8 +179,8 @@ Rendered render(VoiceBank& bank, int frames)
     bank.render(out.data(), frames);
     Rendered rendered;
     for (int frame = 0; frame < frames; ++frame) {
-        rendered.left.push_back(out[2 * static_cast<std::size_t>(frame)] * 2);
-        rendered.right.push_back(out[2 * static_cast<std::size_t>(frame) + 1] * 2);
+        rendered.left.push_back(out[2 * static_cast<std::size_t>(frame)]);
+        rendered.right.push_back(out[2 * static_cast<std::size_t>(frame) + 1]);
     }
     return rendered;
 }
@@ -184,17 +197,17 @@ TEST(VoiceBank, VoicesPlayTheirSoundOnceOrInALoopOnBothSides)
     const Rendered rest = render(bank, 1 + kDelay + 1);
     EXPECT_FALSE(bank.isPlaying(once));
     EXPECT_EQ(first.left[kDelay - 1], 0);
-    EXPECT_EQ(first.left[kDelay], 2);
-    EXPECT_EQ(first.right[kDelay], 2);
-    EXPECT_EQ(rest.left[kDelay], 2000);
+    EXPECT_EQ(first.left[kDelay], level(2));
+    EXPECT_EQ(first.right[kDelay], level(2));
+    EXPECT_EQ(rest.left[kDelay], level(2000));
     EXPECT_EQ(rest.left[kDelay + 1], 0);
 
     const int looping = bank.play(&stereo, true, 1.0f);
     EXPECT_EQ(looping, once + 1);
     render(bank, kDelay + 998);
     const Rendered wrap = render(bank, 3);
-    EXPECT_EQ(wrap.left, (std::vector<int>{1998, 2000, 2}));
-    EXPECT_EQ(wrap.right, (std::vector<int>{-1998, -2000, -2}));
+    EXPECT_EQ(wrap.left, levels({1998, 2000, 2}));
+    EXPECT_EQ(wrap.right, levels({-1998, -2000, -2}));
     render(bank, 10 * 1000);
     EXPECT_TRUE(bank.isPlaying(looping));
 }
@@ -205,7 +218,7 @@ TEST(VoiceBank, VolumeScalesAndAPausedVoiceHoldsItsPlace)
     VoiceBank bank;
     const int voice = bank.play(&sound, false, 0.5f);
     render(bank, kDelay);
-    EXPECT_EQ(render(bank, 2).left, (std::vector<int>{2, 4}));
+    EXPECT_EQ(render(bank, 2).left, levels({2, 4}));
     // Paused after its first kDelay + 2 frames, for longer than it lasts.
     bank.setVolume(voice, -3.0f);
     bank.pause(voice);
@@ -214,7 +227,7 @@ TEST(VoiceBank, VolumeScalesAndAPausedVoiceHoldsItsPlace)
     bank.setVolume(voice, 2.0f);
     bank.resume(voice);
     render(bank, kDelay);
-    EXPECT_EQ(render(bank, 2).left, (std::vector<int>{(kDelay + 3) * 8, (kDelay + 4) * 8}));
+    EXPECT_EQ(render(bank, 2).left, levels({(kDelay + 3) * 8, (kDelay + 4) * 8}));
     bank.stop(voice);
     EXPECT_FALSE(bank.isPlaying(voice));
     bank.resume(voice);
@@ -294,12 +307,12 @@ TEST(VoiceBank, EveryVoiceOfAStreamedSoundHasADecoderOfItsOwnKeptForTheNext)
     // The second voice starts from the beginning while the first goes on.
     const int second = bank.play(&sound, false, 1.0f);
     render(bank, kDelay);
-    EXPECT_EQ(render(bank, 1).left[0], 2 * 165 + 2 * 1);
+    EXPECT_EQ(render(bank, 1).left[0], level(2 * 165 + 2 * 1));
     EXPECT_EQ(made, 2);
     // The loop starts over exactly at its end.
     render(bank, 1000 - 166 - 1);
     EXPECT_EQ(render(bank, 3).left,
-              (std::vector<int>{2 * 999 + 2 * 835, 2 * 1000 + 2 * 836, 2 * 1 + 2 * 837}));
+              levels({2 * 999 + 2 * 835, 2 * 1000 + 2 * 836, 2 * 1 + 2 * 837}));
     bank.stop(first);
     render(bank, 1000);
     EXPECT_FALSE(bank.isPlaying(second));

@@ -181,8 +181,8 @@ TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
 TEST(ReplayWav, LongRunsNeverReachFullScaleAndTheLimiterNeverDucksForLong)
 {
     // The limiter's gain in any frame, and averaged over any second.
-    constexpr float kFrameFloor = 0.5f;
-    constexpr float kSecondFloor = 0.85f;
+    constexpr float kFrameFloor = 0.6f;
+    constexpr float kSecondFloor = 0.9f;
 
     for (const std::string name : {"waves", "boss"}) {
         SCOPED_TRACE(name);

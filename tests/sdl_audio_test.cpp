@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -217,7 +218,8 @@ TEST_F(SdlAudio, OldHandlesLeaveNewerVoicesAlone)
 // sum stays under the limiter's ceiling.
 int belowCeiling(float volume)
 {
-    return static_cast<int>(10000.0f * volume * MasterStage::kHeadroom);
+    return static_cast<int>(
+        std::lrint(10000.0f / 32768.0f * volume * MasterStage::kHeadroom * 32768.0f));
 }
 
 TEST_F(SdlAudio, VolumeIsALinearGainBeforeTheMasterStage)

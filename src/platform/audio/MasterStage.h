@@ -15,8 +15,8 @@ namespace varkelo {
 // little for a moment instead of clipping it or making it pump.
 class MasterStage {
 public:
-    // Every voice's sum is first scaled by this (-6 dB).
-    static constexpr float kHeadroom = 0.5f;
+    // Every voice's sum is first scaled by this (-3 dB).
+    static constexpr float kHeadroom = 0.70710678f;
     // The limiter keeps every sample at or below this (about -1 dBFS).
     static constexpr float kCeiling = 0.89f;
     // How far ahead the limiter sees, in stereo frames (about 1.5 ms);
