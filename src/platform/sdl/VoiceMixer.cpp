@@ -1,9 +1,9 @@
 #include "platform/sdl/VoiceMixer.h"
 
-#include "platform/sdl/Mp3Stream.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include "platform/sdl/Mp3Stream.h"
 
 namespace varkelo {
 

@@ -16,8 +16,6 @@ namespace varkelo {
 // with render() instead, through the very same voices and master stage.
 class VoiceMixer {
 public:
-    static constexpr int kChannels = VoiceBank::kVoices;
-
     VoiceMixer();
     ~VoiceMixer();
     VoiceMixer(const VoiceMixer&) = delete;
