@@ -172,6 +172,10 @@ TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
     const test::CommandResult nowhere = replayIn(work, "--frames 2 --wav no/such/folder/run.wav");
     EXPECT_EQ(nowhere.exitCode, 1);
     EXPECT_NE(nowhere.output.find("no/such/folder/run.wav"), std::string::npos) << nowhere.output;
+    // More frames than a WAV file's sizes can count.
+    const test::CommandResult tooLong = replayIn(work, "--frames 2000000 --wav run.wav");
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_NE(tooLong.output.find("--wav"), std::string::npos) << tooLong.output;
     fs::remove_all(work);
 }
 
