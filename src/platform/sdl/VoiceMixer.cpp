@@ -186,6 +186,10 @@ int VoiceMixer::lastVoice() const
 void VoiceMixer::render(std::int16_t* out, int frames)
 {
     const Guard guard(lock_);
+    if (held_) {
+        std::memset(out, 0, static_cast<std::size_t>(frames) * kOutputChannels * sizeof *out);
+        return;
+    }
     bank_.render(out, frames);
 }
 
@@ -205,13 +209,6 @@ void VoiceMixer::holdAll(bool held)
 void VoiceMixer::feed(void* data, std::uint8_t* stream, int length)
 {
     auto& mixer = *static_cast<VoiceMixer*>(data);
-    {
-        const Guard guard(mixer.lock_);
-        if (mixer.held_) {
-            std::memset(stream, 0, static_cast<std::size_t>(length));
-            return;
-        }
-    }
     const int frames = length / (kOutputChannels * static_cast<int>(sizeof(std::int16_t)));
     mixer.render(reinterpret_cast<std::int16_t*>(stream), frames);
 }

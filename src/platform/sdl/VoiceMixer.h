@@ -43,9 +43,9 @@ public:
     void resume(int voice);
     void setVolume(int voice, float volume);
     bool isPlaying(int voice) const;
-    // Halts every voice where it is (the device plays silence and no voice
-    // moves on), or lets them all go on again; a voice paused on its own
-    // stays paused.
+    // Halts every voice where it is (the mix is silence and no voice moves
+    // on), or lets them all go on again; a voice paused on its own stays
+    // paused.
     void holdAll(bool held);
 
     // The highest handle given so far (0 before the first voice).
