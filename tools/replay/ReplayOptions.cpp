@@ -133,6 +133,9 @@ const char* usageText()
            "  --png DIR           render the frames of --png-frames to DIR/frame-NNNNNN.png\n"
            "  --png-frames LIST   frame numbers and ranges within 1 to --frames, e.g.\n"
            "                      1,60,300-310; goes together with --png\n"
+           "  --wav FILE          mix every sound of the run, as the game mixes it, into FILE:\n"
+           "                      a 16-bit stereo 44,100 Hz PCM WAV, one sixtieth of a second\n"
+           "                      per frame from frame 1 to the last frame\n"
            "  --help              this text\n";
 }
 
@@ -258,6 +261,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             }
             if (!parseFrameList(text, options.pngFrames)) {
                 error = "bad value for --png-frames: " + text;
+                return false;
+            }
+        } else if (option == "--wav") {
+            if (!takeValue(options.wavFile)) {
                 return false;
             }
         } else {

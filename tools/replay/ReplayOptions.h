@@ -37,6 +37,7 @@ struct Options {
     std::vector<ValueSetting> settings;
     std::string pngDir;
     std::vector<FrameRange> pngFrames;
+    std::string wavFile;  // empty: no sound is mixed
     bool help = false;
 };
 
