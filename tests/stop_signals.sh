@@ -8,7 +8,6 @@ set -uo pipefail
 
 bin_dir=$(cd "$1" && pwd)
 work=$(mktemp -d)
-display=:$((200 + ($$ + 350) % 700))
 failed=0
 
 cleanup() {
@@ -23,12 +22,14 @@ fail() {
   failed=1
 }
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it out once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 x_pid=$!
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
   sleep 0.1
 done
+display=:$(head -n 1 "$work/display")
 
 # Waits up to 5 s for the game to end; sets status to its exit code, or to
 # "running".
