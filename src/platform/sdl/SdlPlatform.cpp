@@ -14,6 +14,7 @@
 
 #include "platform/HeldKeys.h"
 #include "platform/LoadFailure.h"
+#include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/FrameDrawList.h"
 #include "platform/sdl/FramePacing.h"
 #include "platform/sdl/GlContext.h"
@@ -21,6 +22,7 @@
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/PictureFile.h"
 #include "platform/sdl/ScaledPresenter.h"
+#include "platform/sdl/StopSignals.h"
 #include "platform/sdl/VoiceMixer.h"
 #include "platform/sdl/WindowFit.h"
 
@@ -160,6 +162,7 @@ struct SdlPlatform::Impl {
         const LoadFailureMessage message = loadFailureMessage(type, path);
         std::fprintf(stderr, "%s\n", message.text.c_str());
         std::fflush(stderr);
+        endAtOnceOnStopSignals(1);  // the box reads no quit message
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message.caption.c_str(),
                                  message.text.c_str(), window);
         close();
@@ -220,6 +223,9 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
         p.failToStart(std::string("Cannot start video: ") + SDL_GetError());
     }
     p.videoStarted = true;
+    if (isInvisibleFallback(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+        p.failToStart("No display could be opened: the game needs a desktop session");
+    }
     p.mixer.open();
     // The picture is square; its side is the width asked for.
     p.pictureSize = width;
