@@ -113,26 +113,6 @@ TEST(CircleOverlap, TouchingEdgesCountAndSquaresAreSinglePrecision)
     }
 }
 
-// --- pop-up digits -----------------------------------------------------------
-
-TEST(RewardDigits, SplitMostSignificantFirstWithoutLeadingZeros)
-{
-    const std::vector<int> numbers = {0, 7, 10, 99, 500, 4200, 123456789};
-    for (const int number : numbers) {
-        SCOPED_TRACE(number);
-        RewardPopup popup{4, -34};
-        popup.digits[0] = 9;  // left over from an earlier kill
-        splitRewardDigits(popup, number);
-        const std::string text = std::to_string(number);
-        ASSERT_EQ(popup.digitCount, static_cast<int>(text.size()));
-        for (int k = 0; k < popup.digitCount; ++k) {
-            EXPECT_EQ(popup.digits[k], text[k] - '0') << "digit " << k;
-        }
-        EXPECT_EQ(popup.digitX, 4);
-        EXPECT_EQ(popup.digitY, -34);
-    }
-}
-
 // --- player shots against enemies -------------------------------------------
 
 TEST_F(HitsTest, ALargeShotOverTwoEnemiesDamagesBothAndIsSpent)

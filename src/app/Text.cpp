@@ -1,6 +1,8 @@
 #include "app/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace varkelo {
 
@@ -59,6 +61,18 @@ void splitDigits(NumberDisplay& display, std::int32_t number)
         display.digits[i] = display.value / power;
         display.value -= display.digits[i] * power;
     }
+}
+
+void splitDigits(RewardPopup& popup, std::int32_t number)
+{
+    constexpr int kCapacity = static_cast<int>(std::size(RewardPopup{}.digits));
+    constexpr std::int32_t kLargest = 999999999;
+    static_assert(kCapacity == 9);
+    NumberDisplay split;
+    splitDigits(split, std::min(number, kLargest));
+    popup.value = split.value;
+    popup.digitCount = split.digitCount;
+    std::copy_n(split.digits, split.digitCount, popup.digits);
 }
 
 void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& display,
