@@ -65,9 +65,9 @@ void splitDigits(NumberDisplay& display, std::int32_t number)
 
 void splitDigits(RewardPopup& popup, std::int32_t number)
 {
-    constexpr int kCapacity = static_cast<int>(std::size(RewardPopup{}.digits));
+    // The largest number that fits in a pop-up's nine digits.
+    static_assert(std::size(RewardPopup{}.digits) == 9);
     constexpr std::int32_t kLargest = 999999999;
-    static_assert(kCapacity == 9);
     NumberDisplay split;
     splitDigits(split, std::min(number, kLargest));
     popup.value = split.value;
