@@ -72,6 +72,9 @@ TEST(SplitDigits, GivesTheDecimalDigitsWithoutLeadingZerosForPanelAndPopup)
         {999999999, "999999999", "999999999"},
         {1000000000, "1000000000", "999999999"},
         {2147483647, "2147483647", "999999999"},
+        // Never shown in play; a negative number shows as 0.
+        {-1, "0", "0"},
+        {-2147483647 - 1, "0", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
