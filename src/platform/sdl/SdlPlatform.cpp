@@ -50,6 +50,7 @@ struct SdlPlatform::Impl {
     std::uint8_t keys[kKeyCount] = {};
 
     Clock::time_point frameEnd;
+    bool pacing = true;
 
     Impl()
     {
@@ -204,6 +205,9 @@ void SdlPlatform::finishFrame()
     }
     p.renderer.endFrame();
     SDL_GL_SwapWindow(p.window);
+    if (!p.pacing) {
+        return;
+    }
 
     // A quick frame sleeps in 1 ms steps until the frame time is up. The
     // last step only sleeps what is left, and a frame that oversleeps by
@@ -227,6 +231,12 @@ void SdlPlatform::finishFrame()
         }
     }
     p.frameEnd = now;
+}
+
+void SdlPlatform::setFramePacing(bool on)
+{
+    impl_->pacing = on;
+    impl_->frameEnd = Clock::now();
 }
 
 void SdlPlatform::closeWindow()

@@ -33,6 +33,10 @@ public:
     void setVoiceVolume(VoiceHandle voice, float volume) override;
     bool isVoicePlaying(VoiceHandle voice) override;
 
+    // With pacing off, finishFrame returns as soon as the picture is handed
+    // over (for measuring frames); it is on by default.
+    void setFramePacing(bool on);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
