@@ -10,8 +10,9 @@ namespace varkelo::bench {
 // frame), all 128 player shots climbing, and the slot machine spinning. No
 // shot touches the ship or an enemy, so every hit check runs to the end.
 // Called again before each measured frame, it puts everything back where it
-// was, so the pools stay full.
-inline void fillPools(GameState& g)
+// was, so the pools stay full; the spinning shots are turned on by the frame
+// number, as they would have turned by then.
+inline void fillPools(GameState& g, int frame = 0)
 {
     g.scene = SceneId::Game;
     g.stats.hitFreeze = false;
@@ -46,6 +47,9 @@ inline void fillPools(GameState& g)
             shot.pictureIndex = i % 3;
             shot.firePattern = static_cast<int>(slot.firePattern);
             shot.angleDegrees = -90.0f + static_cast<float>(k % 16) * 22.5f;
+            if (slot.firePattern == FirePattern::SpinningRing) {
+                shot.angleDegrees += 0.5f * static_cast<float>(frame % 720);
+            }
             shot.angleRadians = shot.angleDegrees * g.pi / 180.0f;
             shot.colour = 0x80ffffffu;
         }

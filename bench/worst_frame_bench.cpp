@@ -104,9 +104,10 @@ void BM_WorstFrameEnemyShotStep(benchmark::State& state)
     auto g = std::make_unique<GameState>();
     varkelo::initialiseGameState(*g);
     varkelo::resetGame(*g, platform);
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        varkelo::bench::fillPools(*g);
+        varkelo::bench::fillPools(*g, frame++);
         state.ResumeTiming();
         varkelo::fireEnemyShots(*g, platform);
         benchmark::DoNotOptimize(g->enemySlots[63].shots[127].x);
@@ -125,9 +126,10 @@ void BM_WorstFrameGameLogic(benchmark::State& state)
     auto g = std::make_unique<GameState>();
     varkelo::initialiseGameState(*g);
     varkelo::resetGame(*g, platform);
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        varkelo::bench::fillPools(*g);
+        varkelo::bench::fillPools(*g, frame++);
         state.ResumeTiming();
         varkelo::runGameScene(*g, platform);
         benchmark::DoNotOptimize(g->enemySlots[63].shots[127].x);
@@ -163,9 +165,10 @@ void BM_WorstFrameLogicAndBatch(benchmark::State& state)
     GlRenderer renderer;
     BatchPlatform platform(renderer);
     const auto g = worstGame(platform);
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        varkelo::bench::fillPools(*g);
+        varkelo::bench::fillPools(*g, frame++);
         state.ResumeTiming();
         renderer.beginFrame();
         varkelo::runGameScene(*g, platform);
@@ -225,10 +228,11 @@ void BM_WindowFrame(benchmark::State& state)
     if (play) {
         varkelo::resetGame(*g, platform);
     }
+    int frame = 0;
     for (auto _ : state) {
         if (play) {
             state.PauseTiming();
-            varkelo::bench::fillPools(*g);
+            varkelo::bench::fillPools(*g, frame++);
             state.ResumeTiming();
         }
         varkelo::runFrame(*g, platform);
