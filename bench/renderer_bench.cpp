@@ -95,10 +95,10 @@ void BM_SyntheticWorstFrameBatch(benchmark::State& state)
     const bool turned = state.range(0) != 0;
     for (auto _ : state) {
         buildWorstFrame(*renderer, turned);
-        benchmark::DoNotOptimize(renderer->pendingVertices().data());
+        benchmark::DoNotOptimize(renderer->pendingVertices()[renderer->pendingQuads() * 4 - 1]);
         benchmark::ClobberMemory();
     }
-    state.counters["quads"] = static_cast<double>(renderer->pendingVertices().size() / 4);
+    state.counters["quads"] = renderer->pendingQuads();
     state.counters["drawCalls"] = renderer->pendingRuns();
     state.counters["pages"] = renderer->pageCount();
     renderer->discardFrame();

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -92,6 +93,13 @@ std::unique_ptr<GameState> worstGame(varkelo::Platform& platform)
     return g;
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void reportPools(benchmark::State& state, const GameState& g)
 {
     state.counters["enemyShots"] = varkelo::bench::activeEnemyShots(g);
@@ -148,10 +156,10 @@ void BM_WorstFrameBatch(benchmark::State& state)
     for (auto _ : state) {
         renderer.beginFrame();
         varkelo::drawGameScene(*g, platform);
-        benchmark::DoNotOptimize(renderer.pendingVertices().data());
+        benchmark::DoNotOptimize(renderer.pendingVertices()[renderer.pendingQuads() * 4 - 1]);
         benchmark::ClobberMemory();
     }
-    state.counters["quads"] = static_cast<double>(renderer.pendingVertices().size() / 4);
+    state.counters["quads"] = renderer.pendingQuads();
     state.counters["runs"] = renderer.pendingRuns();
     reportPools(state, *g);
     renderer.discardFrame();
@@ -172,10 +180,10 @@ void BM_WorstFrameLogicAndBatch(benchmark::State& state)
         state.ResumeTiming();
         renderer.beginFrame();
         varkelo::runGameScene(*g, platform);
-        benchmark::DoNotOptimize(renderer.pendingVertices().data());
+        benchmark::DoNotOptimize(renderer.pendingVertices()[renderer.pendingQuads() * 4 - 1]);
         benchmark::ClobberMemory();
     }
-    state.counters["quads"] = static_cast<double>(renderer.pendingVertices().size() / 4);
+    state.counters["quads"] = renderer.pendingQuads();
     reportPools(state, *g);
     renderer.discardFrame();
 }
@@ -197,18 +205,24 @@ void BM_WorstFrameSubmit(benchmark::State& state)
     }
     BatchPlatform platform(renderer);
     const auto g = worstGame(platform);
+    double threadSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         renderer.beginFrame();
         varkelo::drawGameScene(*g, platform);
         state.ResumeTiming();
+        const double before = threadCpuSeconds();
         renderer.endFrame();
         glFlush();
+        threadSeconds += threadCpuSeconds() - before;
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
     state.counters["drawCalls"] = renderer.drawCallsLastFrame();
+    // The game's own thread alone, without the rasteriser's threads.
+    state.counters["threadUs"] =
+        benchmark::Counter(threadSeconds * 1e6, benchmark::Counter::kAvgIterations);
     renderer.shutdown();
 }
 BENCHMARK(BM_WorstFrameSubmit)->Unit(benchmark::kMicrosecond);
