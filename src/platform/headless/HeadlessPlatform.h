@@ -66,7 +66,7 @@ public:
 // frame (the frame loop calls it first in every pass).
 class HeadlessPlatform final : public Platform {
 public:
-    HeadlessPlatform() = default;
+    HeadlessPlatform();
 
     // --- driver side --------------------------------------------------------
     // The keyboard as it is now; startFrame samples it.
@@ -114,7 +114,11 @@ public:
     bool isVoicePlaying(VoiceHandle voice) override;
 
 private:
+    // Voices that may still be playing; the record of one that has ended for
+    // good is given to the next new voice, so that playing sounds does not
+    // keep growing the table. A handle not in it names an ended voice.
     struct Voice {
+        VoiceHandle handle = 0;
         SoundHandle sound = 0;
         bool loop = false;
         bool stopped = false;
@@ -133,6 +137,7 @@ private:
     Voice* findVoice(VoiceHandle voice);
     const Voice* findVoice(VoiceHandle voice) const;
     void updateVoiceEnd(Voice& voice) const;
+    bool recordsCalls() const { return recording_ || static_cast<bool>(trace_); }
 
     std::uint8_t keyboard_[kKeyCount] = {};
     std::uint8_t sampled_[kKeyCount] = {};
@@ -147,7 +152,8 @@ private:
     std::vector<std::string> imagePaths_;  // by handle - 1
     std::unordered_map<std::string, SoundHandle> soundHandles_;
     std::vector<Sound> sounds_;  // by handle - 1
-    std::vector<Voice> voices_;  // by handle - 1
+    std::vector<Voice> voices_;
+    VoiceHandle lastVoice_ = 0;
 };
 
 }  // namespace varkelo
