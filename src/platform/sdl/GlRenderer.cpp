@@ -1,6 +1,7 @@
 #include "platform/sdl/GlRenderer.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,17 @@ void GlRenderer::setImage(int handle, const std::uint8_t* rgba, int width, int h
     if (handle <= 0 || width < 0 || height < 0) {
         return;
     }
+    setImage(handle,
+             std::vector<std::uint8_t>(rgba, rgba + static_cast<std::size_t>(width) * height * 4),
+             width, height);
+}
+
+void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int width, int height)
+{
+    if (handle <= 0 || width < 0 || height < 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return;
+    }
     // Draws already recorded point into the pages as they are: put them on
     // the target first (or drop them when there is nothing to draw on yet).
     if (quadCount_ > 0) {
@@ -172,13 +184,13 @@ void GlRenderer::setImage(int handle, const std::uint8_t* rgba, int width, int h
         pictures_.resize(static_cast<std::size_t>(handle) + 1);
     }
     Picture& picture = pictures_[static_cast<std::size_t>(handle)];
-    picture.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    picture.rgba = std::move(rgba);
     picture.width = width;
     picture.height = height;
     picture.onPage = false;
     picture.tiles.clear();
     if (width >= kTiledPictureSize && height >= kTiledPictureSize) {
-        picture.tiles = tileRowsOf<TileRow>(rgba, width, height, kTileSize);
+        picture.tiles = tileRowsOf<TileRow>(picture.rgba.data(), width, height, kTileSize);
     }
     layoutStale_ = true;
 }
@@ -589,6 +601,8 @@ void GlRenderer::uploadPages()
             picture.onPage = true;
         }
     }
+    // The decoded pictures were large: give their memory back to the system.
+    malloc_trim(0);
     pagesStale_ = false;
 }
 

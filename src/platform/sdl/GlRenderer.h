@@ -63,6 +63,8 @@ public:
     // a handle >= 1 until its atlas page is built before the next draw. A
     // handle given again replaces its picture.
     void setImage(int handle, const std::uint8_t* rgba, int width, int height);
+    // The same, taking over the caller's texels (width x height x 4 bytes).
+    void setImage(int handle, std::vector<std::uint8_t>&& rgba, int width, int height);
     bool hasImage(int handle) const;
 
     bool init(int width, int height, Target target, std::string& error);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/LoadFailure.h"
@@ -256,7 +257,7 @@ ImageHandle SdlPlatform::loadImage(const char* path)
         p.failToLoad(AssetType::Picture, path);
     }
     const ImageHandle handle = ++p.imageCount;
-    p.renderer.setImage(handle, picture.rgba.data(), picture.width, picture.height);
+    p.renderer.setImage(handle, std::move(picture.rgba), picture.width, picture.height);
     p.imageHandles.emplace(path, handle);
     return handle;
 }
