@@ -32,6 +32,21 @@ const std::string kUnknownPath = "?";
 // More voices at once than the game ever has.
 constexpr std::size_t kVoiceRoom = 256;
 
+bool isSoundCall(RecordedCall::Op op)
+{
+    switch (op) {
+        case RecordedCall::Op::LoadSound:
+        case RecordedCall::Op::PlaySound:
+        case RecordedCall::Op::StopVoice:
+        case RecordedCall::Op::PauseVoice:
+        case RecordedCall::Op::ResumeVoice:
+        case RecordedCall::Op::SetVoiceVolume:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform()
@@ -89,6 +104,9 @@ bool HeadlessPlatform::isVoicePaused(VoiceHandle voice) const
 void HeadlessPlatform::record(RecordedCall call)
 {
     call.frame = frame_;
+    if (soundObserver_ != nullptr && isSoundCall(call.op)) {
+        soundObserver_->soundCall(call);
+    }
     if (trace_) {
         std::string line = std::to_string(frame_) + " ";
         switch (call.op) {
@@ -141,7 +159,7 @@ void HeadlessPlatform::record(RecordedCall call)
 
 void HeadlessPlatform::recordVoiceCall(RecordedCall::Op op, VoiceHandle voice, float volume)
 {
-    if (!recordsCalls()) {
+    if (!recordsSoundCalls()) {
         return;
     }
     RecordedCall call;
@@ -336,7 +354,7 @@ VoiceHandle HeadlessPlatform::playSound(SoundHandle sound, bool loop, float volu
     }
     const VoiceHandle handle = voice.handle;
 
-    if (recordsCalls()) {
+    if (recordsSoundCalls()) {
         RecordedCall call;
         call.op = RecordedCall::Op::PlaySound;
         call.handle = sound;
