@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Frames per second of the real game in a window under a virtual X display
 # (software OpenGL), on the given cores: the title for a while, then play
-# with Space and the steering keys held. Prints the per-second rates of each
-# part and their medians.
+# with Space and the steering keys held. Prints the per-second frame rates of
+# each part and their medians, and the heap allocations per frame made on the
+# game's thread (everything it calls included: SDL, the OpenGL driver).
 #   measure-fps.sh BIN_DIR [CORES] [SECONDS]     e.g. measure-fps.sh build/bin 0,1 10
 set -euo pipefail
 
@@ -62,6 +63,7 @@ game_pid=
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 title=$(sed -n "$((lines_before_title + 1)),${lines_title}p" "$work/fps.log")
 play=$(sed -n "$((lines_before_play + 1)),${lines_play}p" "$work/fps.log")
-echo "title fps: $(echo $title)"
-echo "play fps:  $(echo $play)"
-echo "median title $(median <<<"$title") play $(median <<<"$play") (cores $cores)"
+echo "title fps: $(cut -d' ' -f1 <<<"$title" | xargs)"
+echo "play fps:  $(cut -d' ' -f1 <<<"$play" | xargs)"
+echo "median fps: title $(cut -d' ' -f1 <<<"$title" | median) play $(cut -d' ' -f1 <<<"$play" | median) (cores $cores)"
+echo "median allocations per frame: title $(cut -d' ' -f2 <<<"$title" | median) play $(cut -d' ' -f2 <<<"$play" | median)"

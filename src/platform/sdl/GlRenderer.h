@@ -51,7 +51,7 @@ public:
     };
 
     // Pictures at least this wide and tall are drawn by tiles of this size.
-    static constexpr int kTileSize = 16;
+    static constexpr int kTileSize = 32;
     static constexpr int kTiledPictureSize = 128;
 
     explicit GlRenderer(int maxPageSize = 4096);
