@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #include "app/Assets.h"
 #include "app/Fade.h"
+#include "app/Recorder.h"
 #include "app/Scenes.h"
 #include "app/Shared.h"
 
@@ -26,6 +26,7 @@ bool runFrame(GameState& g, Platform& platform)
     if (platform.pumpMessages()) {
         return false;
     }
+    ++g.frameCount;
     platform.startFrame();
     std::memcpy(g.keys.previous, g.keys.current, sizeof g.keys.current);
     platform.readKeys(g.keys.current);
@@ -56,13 +57,21 @@ void shutDown(GameState&, Platform& platform)
     platform.closeWindow();
 }
 
-int runGame(Platform& platform)
+int runGame(Platform& platform, unsigned int seed, Recorder* recorder)
 {
     // The state is large (every pool at full size), so it lives on the heap,
     // made once here for the whole run.
     const auto g = std::make_unique<GameState>();
-    startUp(*g, platform, static_cast<unsigned int>(std::time(nullptr)));
-    while (runFrame(*g, platform)) {
+    startUp(*g, platform, seed);
+    bool running = true;
+    while (running) {
+        running = runFrame(*g, platform);
+        if (recorder != nullptr) {
+            recorder->afterFrame(*g);
+        }
+    }
+    if (recorder != nullptr) {
+        recorder->finish();
     }
     shutDown(*g, platform);
     return 0;

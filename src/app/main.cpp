@@ -1,8 +1,8 @@
-#include "app/Game.h"
+#include "app/Program.h"
 #include "platform/sdl/SdlPlatform.h"
 
-int main()
+int main(int argc, char** argv)
 {
     varkelo::SdlPlatform platform;
-    return varkelo::runGame(platform);
+    return varkelo::runProgram(platform, argc, argv);
 }

@@ -57,7 +57,12 @@ const char* usageText()
            "                      hp or maxHp; bossHp sets the boss's hp when its stage begins\n"
            "  --png DIR           render the frames of --png-frames to DIR/frame-NNNNNN.png\n"
            "  --png-frames LIST   frame numbers and ranges, e.g. 1,60,300-310\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "A recording the game wrote is a key script: as --input it gives its seed (unless\n"
+           "--seed is given) and its last frame (unless --frames is given), and every checksum\n"
+           "line is compared with the state at that frame.\n"
+           "exit status: 0 the run ended, 1 an asset cannot be loaded, 2 a bad command line,\n"
+           "key script or recording, 3 the state does not match a recording's checksum\n";
 }
 
 bool parseFrameList(const std::string& text, std::set<int>& frames)
@@ -122,11 +127,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.seed = static_cast<unsigned int>(number);
+            options.seedGiven = true;
         } else if (option == "--frames") {
             if (!takeInt(0, 2147483647LL, number)) {
                 return false;
             }
             options.frames = static_cast<int>(number);
+            options.framesGiven = true;
         } else if (option == "--input") {
             if (!takeValue(options.input)) {
                 return false;

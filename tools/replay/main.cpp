@@ -16,6 +16,7 @@
 #include "ReplayOptions.h"
 #include "StateJson.h"
 #include "app/Game.h"
+#include "app/RecordingFormat.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/OffscreenRenderer.h"
 
@@ -190,6 +191,22 @@ bool readScript(const std::string& input, std::string& text)
     return true;
 }
 
+// A recording gives its seed and its length unless the command line does.
+bool useRecording(const std::string& text, Options& options, Recording& recording,
+                  std::string& error)
+{
+    if (!parseRecording(text, recording, error)) {
+        return false;
+    }
+    if (!options.seedGiven) {
+        options.seed = recording.seed;
+    }
+    if (!options.framesGiven) {
+        options.frames = recording.endFrame;
+    }
+    return true;
+}
+
 int run(int argc, char** argv)
 {
     Options options;
@@ -203,6 +220,7 @@ int run(int argc, char** argv)
         return 0;
     }
     std::vector<KeyEvent> events;
+    Recording recording;
     if (!options.input.empty()) {
         std::string script;
         if (!readScript(options.input, script)) {
@@ -211,6 +229,10 @@ int run(int argc, char** argv)
             return 2;
         }
         if (!parseKeyScript(script, events, error)) {
+            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+            return 2;
+        }
+        if (isRecordingText(script) && !useRecording(script, options, recording, error)) {
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 2;
         }
@@ -270,6 +292,7 @@ int run(int argc, char** argv)
         }
     };
 
+    ChecksumCheck checksums(recording.checksums);
     startUp(*g, platform, options.seed);
     printState(0);
     bool running = true;
@@ -277,6 +300,11 @@ int run(int argc, char** argv)
         keys.apply(frame, platform);
         running = runFrame(*g, platform);
         printState(frame);
+        if (!checksums.check(frame, *g, error)) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+            return 3;
+        }
     }
     if (!running) {
         shutDown(*g, platform);

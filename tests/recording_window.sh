@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Plays the real game in a window under a virtual X display with key presses,
+# then checks the recording it left: the replay tool verifies every checksum
+# in it, and the game plays it back in the window (F held: fast-forward) to
+# its last frame.
+#   recording_window.sh BIN_DIR
+set -euo pipefail
+
+bin_dir=$1
+work=$(mktemp -d)
+display=:$((200 + ($$ + 350) % 700))
+
+cleanup() {
+  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+x_pid=$!
+for _ in $(seq 50); do
+  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+export DISPLAY=$display
+export XDG_DATA_HOME=$work/data
+export SDL_AUDIODRIVER=dummy
+cd "$bin_dir"
+
+# Waits for the game to end by itself; its exit code goes to $status.
+wait_for_game() {
+  for _ in $(seq "$1"); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && { echo "the game did not end"; exit 1; }
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+}
+
+hold() {  # hold KEY SECONDS
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}
+
+./varkelo >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
+[[ -n $window ]] || { echo "no window"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+hold space 0.2          # start: the fade to the game takes 5 s
+sleep 5
+xdotool keydown space   # fire while steering about
+hold d 2
+hold a 3
+hold w 1
+hold 2 0.2
+hold s 2
+xdotool keyup space
+sleep 1
+hold Escape 0.2
+wait_for_game 100
+[[ $status -eq 0 ]] || { echo "the game ended with $status"; cat "$work/game.log"; exit 1; }
+
+shopt -s nullglob
+files=("$XDG_DATA_HOME"/varkelo/replays/*.rec)
+[[ ${#files[@]} -eq 1 ]] || { echo "expected one recording, found ${#files[@]}"; exit 1; }
+recording=${files[0]}
+echo "recording: $(basename "$recording")"
+head -n 1 "$recording"
+end_frame=$(awk '$1 == "#" && $2 == "end" {print $3}' "$recording")
+checksums=$(grep -c '^# checksum ' "$recording" || true)
+presses=$(grep -Ec '^[0-9]+ down (SPACE|D|A|W|S|ESCAPE)$' "$recording" || true)
+echo "end frame $end_frame, $checksums checksum lines, $presses presses"
+[[ $checksums -ge 1 ]] || { echo "the recording has no checksum line"; exit 1; }
+[[ $presses -ge 6 ]] || { echo "the key presses are not in the recording"; exit 1; }
+
+# Headless: every checksum matches, and the run ends at the recording's end.
+last=$(./varkelo-replay --input "$recording" --state | tail -n 1 | cut -d ' ' -f 1)
+[[ $last == "$end_frame" ]] || { echo "the replay ended at frame $last, not $end_frame"; exit 1; }
+
+# In the window, fast-forwarded with F held down.
+./varkelo --play "$recording" >"$work/play.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
+[[ -n $window ]] || { echo "no playback window"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool keydown f
+wait_for_game 600
+xdotool keyup f
+cat "$work/play.log"
+[[ $status -eq 0 ]] || { echo "the playback ended with $status"; exit 1; }
+grep -q "played to its end at frame $end_frame\$" "$work/play.log" ||
+  { echo "the playback did not reach frame $end_frame"; exit 1; }
