@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 
 #include "app/StateChecksum.h"
@@ -161,6 +162,7 @@ public:
             return fail("the checksum frames do not rise");
         }
         r_.checksums.push_back(checksum);
+        lastChecksum_ = {checksum.frame, number_, text_};
         return true;
     }
 
@@ -184,6 +186,9 @@ public:
         }
         key.frame = static_cast<int>(frame);
         r_.events.push_back(key);
+        if (key.frame >= lastEvent_.frame) {
+            lastEvent_ = {key.frame, number_, text_};
+        }
         return true;
     }
 
@@ -216,13 +221,12 @@ public:
         if (!ended_) {
             return fail("the recording stops before its end line: it is truncated");
         }
-        for (const ScriptedKey& key : r_.events) {
-            if (key.frame > r_.endFrame) {
-                return fail("a key event comes after the end frame " + std::to_string(r_.endFrame));
+        for (const Seen* seen : {&lastEvent_, &lastChecksum_}) {
+            if (seen->frame > r_.endFrame) {
+                number_ = seen->number;
+                text_ = seen->text;
+                return fail("its frame is after the end frame " + std::to_string(r_.endFrame));
             }
-        }
-        if (!r_.checksums.empty() && r_.checksums.back().frame > r_.endFrame) {
-            return fail("a checksum comes after the end frame " + std::to_string(r_.endFrame));
         }
         return true;
     }
@@ -234,8 +238,17 @@ private:
         return false;
     }
 
+    // The line of the latest frame seen, for a frame past the end line.
+    struct Seen {
+        int frame = -1;
+        int number = 0;
+        std::string text;
+    };
+
     Recording& r_;
     std::string& error_;
+    Seen lastEvent_;
+    Seen lastChecksum_;
     int number_ = 0;
     std::string text_;
     bool ended_ = false;
