@@ -2,7 +2,8 @@
 # Plays the real game in a window under a virtual X display with key presses,
 # then checks the recording it left: the replay tool verifies every checksum
 # in it, and the game plays it back in the window (F held: fast-forward) to
-# its last frame.
+# its last frame. A second playback is paused with P and stopped with Escape,
+# and a copy with one key press moved by a frame stops at its first checksum.
 #   recording_window.sh BIN_DIR
 set -euo pipefail
 
@@ -54,14 +55,14 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 hold space 0.2          # start: the fade to the game takes 5 s
 sleep 5
-xdotool keydown space   # fire while steering about
-hold d 2
-hold a 3
-hold w 1
+xdotool keydown space   # fire while steering about: long enough for
+hold d 3                # 600 frames even on a slow, busy machine
+hold a 4
+hold w 2
 hold 2 0.2
-hold s 2
+hold s 3
 xdotool keyup space
-sleep 1
+sleep 4
 hold Escape 0.2
 wait_for_game 100
 [[ $status -eq 0 ]] || { echo "the game ended with $status"; cat "$work/game.log"; exit 1; }
@@ -96,3 +97,43 @@ cat "$work/play.log"
 [[ $status -eq 0 ]] || { echo "the playback ended with $status"; exit 1; }
 grep -q "played to its end at frame $end_frame\$" "$work/play.log" ||
   { echo "the playback did not reach frame $end_frame"; exit 1; }
+
+# At normal speed the picture moves on; P holds it until P again; Escape stops.
+picture() { xwd -id "$window" -silent | md5sum; }
+./varkelo --play "$recording" >"$work/play.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
+[[ -n $window ]] || { echo "no playback window"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 2
+first=$(picture)
+sleep 0.3
+[[ $(picture) != "$first" ]] || { echo "the playback does not move"; exit 1; }
+hold p 0.1
+sleep 0.5
+held=$(picture)
+sleep 0.7
+[[ $(picture) == "$held" ]] || { echo "P did not pause the playback"; exit 1; }
+hold p 0.1
+sleep 0.5
+[[ $(picture) != "$held" ]] || { echo "P again did not go on"; exit 1; }
+hold Escape 0.2
+wait_for_game 100
+[[ $status -eq 0 ]] || { echo "the stopped playback ended with $status"; exit 1; }
+! grep -q "played to its end" "$work/play.log" || { echo "Escape did not stop it"; exit 1; }
+
+# One key press a frame early: the playback stops at the first checksum.
+awk '!moved && $2 == "down" && $3 == "SPACE" {$1 = $1 - 1; moved = 1} {print}' \
+  "$recording" >"$work/moved.rec"
+./varkelo --play "$work/moved.rec" >"$work/play.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
+[[ -n $window ]] || { echo "no playback window"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool keydown f
+wait_for_game 600
+xdotool keyup f
+cat "$work/play.log"
+[[ $status -eq 3 ]] || { echo "the moved recording ended with $status, not 3"; exit 1; }
+grep -q "^varkelo: the recording does not match at frame 600: " "$work/play.log" ||
+  { echo "no mismatch message naming frame 600"; exit 1; }

@@ -251,6 +251,9 @@ void Recorder::appendNumber(std::uint64_t value)
 
 void Recorder::appendKeyChanges(const std::uint8_t keys[kKeyCount], int frame)
 {
+    if (std::memcmp(keys, keys_, kKeyCount) == 0) {
+        return;  // the usual frame: no key changed
+    }
     for (int code = 0; code < kKeyCount; ++code) {
         const std::uint8_t down = keys[code] != 0 ? 1 : 0;
         if (down == keys_[code]) {

@@ -8,16 +8,14 @@ namespace varkelo {
 
 namespace {
 
-// FNV-1a over the values fed to it, each as its own fixed-width bytes, so the
-// struct padding never takes part.
+// Mixes in the values fed to it one 64-bit word at a time, each value as its
+// own fixed-width number, so the struct padding never takes part.
 class Hash {
 public:
     void add(std::uint64_t value)
     {
-        for (int byte = 0; byte < 8; ++byte) {
-            state_ ^= (value >> (8 * byte)) & 0xffu;
-            state_ *= 0x100000001b3ull;
-        }
+        state_ = (state_ ^ value) * 0x9e3779b97f4a7c15ull;
+        state_ ^= state_ >> 29;
     }
     void add(std::int64_t value) { add(static_cast<std::uint64_t>(value)); }
     void add(int value) { add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
@@ -46,7 +44,7 @@ public:
     std::uint64_t value() const { return state_; }
 
 private:
-    std::uint64_t state_ = 0xcbf29ce484222325ull;
+    std::uint64_t state_ = 0xcbf29ce484222325ull;  // any fixed start
 };
 
 void addNumber(Hash& h, const NumberDisplay& d)
