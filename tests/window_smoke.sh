@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real game in a window under a virtual X display: the window opens at
 # 960 x 960 and cannot be resized, Space held for a few frames starts the white
-# fade, and Escape ends the program with exit code 0.
+# fade, and Escape ends the program with exit code 0. Run with --no-record, it
+# leaves no recording behind.
 #   window_smoke.sh BIN_DIR
 set -euo pipefail
 
@@ -26,7 +27,7 @@ done
 export DISPLAY=$display
 
 cd "$bin_dir"
-SDL_AUDIODRIVER=dummy ./varkelo >"$work/game.log" 2>&1 &
+XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy ./varkelo --no-record >"$work/game.log" 2>&1 &
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
@@ -87,4 +88,5 @@ wait "$game_pid"
 status=$?
 game_pid=
 echo "exit code $status"
+[[ ! -e $work/data/varkelo ]] || { echo "--no-record left a recording"; exit 1; }
 exit "$status"
