@@ -349,6 +349,23 @@ TEST(RecordingFolder, TrimLeavesOtherFilesAlone)
     EXPECT_FALSE(fs::exists(folder.path / "20261218-190001-000-10.rec"));
 }
 
+TEST(RecordingFolder, RunsStartedInTheSameMillisecondKeepTheirOwnFiles)
+{
+    TempFolder folder;
+    Recorder first;
+    Recorder second;
+    ASSERT_TRUE(first.start(folder.path.string(), 1, "1.0.0", kStartMillis));
+    ASSERT_TRUE(second.start(folder.path.string(), 2, "1.0.0", kStartMillis));
+    first.finish();
+    second.finish();
+    const std::string one = readFile(folder.path / "20261218-132000-123-0.rec");
+    const std::string two = readFile(folder.path / "20261218-132000-124-0.rec");
+    EXPECT_NE(one.find(" seed=1 version=1.0.0 start=2026-12-18T13:20:00.123Z\n"), std::string::npos)
+        << one;
+    EXPECT_NE(two.find(" seed=2 version=1.0.0 start=2026-12-18T13:20:00.124Z\n"), std::string::npos)
+        << two;
+}
+
 // Runs 600 frames of the title with a key the game does not use toggled every
 // frame, so that the recording has plenty to write.
 int runBusyTitle(Recorder& recorder)
@@ -379,18 +396,24 @@ int countLines(const std::string& text, const std::string& part)
 
 TEST(Recording, AFolderThatCannotBeWrittenLeavesTheGameRunning)
 {
-    testing::internal::CaptureStderr();
-    Recorder recorder;
     // Nothing can be made under /proc, not even by root.
-    EXPECT_FALSE(recorder.start("/proc/varkelo-test/replays", kSeed, "1.0.0", kStartMillis));
-    EXPECT_EQ(runBusyTitle(recorder), 600);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(countLines(said,
-                         "varkelo: this run is not recorded: cannot make the folder "
-                         "/proc/varkelo-test/replays: "),
-              1)
-        << said;
-    EXPECT_EQ(countLines(said, "\n"), 1) << said;
+    const struct {
+        const char* folder;
+        const char* said;
+    } kCases[] = {
+        {"/proc/varkelo-test/replays",
+         "varkelo: this run is not recorded: cannot make the folder /proc/varkelo-test/replays: "},
+        {"/proc/self", "varkelo: this run is not recorded: cannot make the file /proc/self/"},
+    };
+    for (const auto& c : kCases) {
+        testing::internal::CaptureStderr();
+        Recorder recorder;
+        EXPECT_FALSE(recorder.start(c.folder, kSeed, "1.0.0", kStartMillis)) << c.folder;
+        EXPECT_EQ(runBusyTitle(recorder), 600) << c.folder;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(said, c.said), 1) << said;
+        EXPECT_EQ(countLines(said, "\n"), 1) << said;
+    }
 }
 
 // In a child process whose files may grow to 2 KiB: the second write finds

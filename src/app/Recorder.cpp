@@ -103,14 +103,17 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
         return false;
     }
 
-    std::tm time = {};
-    // Two runs that start in the same millisecond get the next free one.
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt, ++startMillis) {
-        const std::time_t seconds = static_cast<std::time_t>(startMillis / 1000);
-        gmtime_r(&seconds, &time);
-        std::snprintf(stamp_, sizeof stamp_, "%04d%02d%02d-%02d%02d%02d-%03d", time.tm_year + 1900,
-                      time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec,
-                      static_cast<int>(startMillis % 1000 + 1000) % 1000);
+    // Two runs that start in the same millisecond: the later takes the next
+    // free one.
+    std::tm utc = {};
+    std::int64_t millis = startMillis;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        millis = startMillis + attempt;
+        const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+        gmtime_r(&seconds, &utc);
+        std::snprintf(stamp_, sizeof stamp_, "%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                      static_cast<int>(millis % 1000));
         nameFile(0);
         std::memcpy(path_, nextPath_, sizeof path_);
         fd_ = ::open(path_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -122,16 +125,15 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
         fail("cannot make the file");
         return false;
     }
-    --startMillis;
 
     char header[256];
     std::snprintf(header, sizeof header,
                   "# varkelo-recording %d seed=%u version=%s start=%04d-%02d-%02dT%02d:%02d:%02d"
                   ".%03dZ\n",
-                  kRecordingFormat, seed, version, time.tm_year + 1900, time.tm_mon + 1,
-                  time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec,
-                  static_cast<int>(startMillis % 1000));
+                  kRecordingFormat, seed, version, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
     game_ = nullptr;
+    crashing_ = false;
     frame_ = 0;
     scene_ = SceneId::Title;
     best_ = 0;
