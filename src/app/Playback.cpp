@@ -27,9 +27,14 @@ public:
         tapped_.reserve(events_.size());
     }
 
-    // The keys as they stand from this frame's key read on.
+    // The keys as they stand from this frame's key read on. Once per frame:
+    // a frame put off (paused) keeps the keys it was given.
     void apply(int frame, std::uint8_t keys[kKeyCount])
     {
+        if (frame == applied_) {
+            return;
+        }
+        applied_ = frame;
         for (const int code : tapped_) {
             keys[code] = 0;
         }
@@ -49,6 +54,7 @@ public:
 private:
     std::vector<ScriptedKey> events_;
     std::size_t next_ = 0;
+    int applied_ = -1;
     std::vector<int> tapped_;
 };
 
