@@ -49,6 +49,12 @@ int playRecording(Platform& platform, const std::string& file)
                      file.c_str());
         return 2;
     }
+    if (recording.version != VARKELO_VERSION) {
+        std::fprintf(stderr,
+                     "varkelo: %s was recorded by version %s, this is version %s: it may not "
+                     "play back the same\n",
+                     file.c_str(), recording.version.c_str(), VARKELO_VERSION);
+    }
     return runPlayback(platform, recording);
 }
 
