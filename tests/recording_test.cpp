@@ -253,14 +253,14 @@ TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 2);
     EXPECT_EQ(tool.output.rfind("varkelo-replay: bad recording line 3 (", 0), 0u) << tool.output;
-    const auto game = test::runCommand("cd " + test::binDir() +
-                                       " && env -u DISPLAY timeout 60 ./varkelo --play " +
-                                       file.string() + " 2>&1");
+    // Named from the folder the game starts in, wherever it finds its Resources/.
+    const auto game =
+        test::runCommand("cd " + folder.path.string() + " && env -u DISPLAY timeout 60 " +
+                         test::binDir() + "/varkelo --play cut.rec 2>&1");
     EXPECT_EQ(game.exitCode, 2);
-    EXPECT_EQ(game.output, "varkelo: " + file.string() +
-                               ": bad recording line 3 (the checksum "
-                               "line is not '# checksum FRAME' and 16 hex digits): # checksum 600 "
-                               "12\n");
+    EXPECT_EQ(game.output,
+              "varkelo: cut.rec: bad recording line 3 (the checksum line is not "
+              "'# checksum FRAME' and 16 hex digits): # checksum 600 12\n");
 }
 
 TEST(RecordingFolder, KeepsTheTwentyNewestAndTheFiveBest)

@@ -52,22 +52,28 @@ game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
 [[ -n $window ]] || { echo "no window"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.5
+sleep 1
 hold space 0.2          # start: the fade to the game takes 5 s
 sleep 5
-xdotool keydown space   # fire while steering about: long enough for
-hold d 3                # 600 frames even on a slow, busy machine
-hold a 4
-hold w 2
+xdotool keydown space   # fire while steering about
+hold d 2
+hold a 3
+hold w 1
 hold 2 0.2
-hold s 3
+hold s 2
 xdotool keyup space
-sleep 4
+# The recording is written out with each checksum line: wait for the first.
+shopt -s nullglob
+for _ in $(seq 600); do
+  files=("$XDG_DATA_HOME"/varkelo/replays/*.rec)
+  [[ ${#files[@]} -eq 1 ]] && grep -q '^# checksum 600 ' "${files[0]}" && break
+  sleep 0.1
+done
+sleep 1
 hold Escape 0.2
 wait_for_game 100
 [[ $status -eq 0 ]] || { echo "the game ended with $status"; cat "$work/game.log"; exit 1; }
 
-shopt -s nullglob
 files=("$XDG_DATA_HOME"/varkelo/replays/*.rec)
 [[ ${#files[@]} -eq 1 ]] || { echo "expected one recording, found ${#files[@]}"; exit 1; }
 recording=${files[0]}
@@ -81,7 +87,8 @@ echo "end frame $end_frame, $checksums checksum lines, $presses presses"
 [[ $presses -ge 6 ]] || { echo "the key presses are not in the recording"; exit 1; }
 
 # Headless: every checksum matches, and the run ends at the recording's end.
-last=$(./varkelo-replay --input "$recording" --state | tail -n 1 | cut -d ' ' -f 1)
+./varkelo-replay --input "$recording" --state >"$work/states.txt"
+last=$(tail -n 1 "$work/states.txt" | cut -d ' ' -f 1)
 [[ $last == "$end_frame" ]] || { echo "the replay ended at frame $last, not $end_frame"; exit 1; }
 
 # In the window, fast-forwarded with F held down.
@@ -122,9 +129,13 @@ wait_for_game 100
 [[ $status -eq 0 ]] || { echo "the stopped playback ended with $status"; exit 1; }
 ! grep -q "played to its end" "$work/play.log" || { echo "Escape did not stop it"; exit 1; }
 
-# One key press a frame early: the playback stops at the first checksum.
-awk '!moved && $2 == "down" && $3 == "SPACE" {$1 = $1 - 1; moved = 1} {print}' \
-  "$recording" >"$work/moved.rec"
+# The Space press that started the game (the title's fade begins with it),
+# moved a frame early: the playback stops at the first checksum.
+start=$(grep -m 1 '"fadingOut":1' "$work/states.txt" | cut -d ' ' -f 1)
+awk -v f="$start" '!moved && $1 == f && $2 == "down" && $3 == "SPACE" {$1 = f - 1; moved = 1}
+  {print}' "$recording" >"$work/moved.rec"
+grep -q "^$((start - 1)) down SPACE\$" "$work/moved.rec" ||
+  { echo "no Space press at frame $start to move"; exit 1; }
 ./varkelo --play "$work/moved.rec" >"$work/play.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)

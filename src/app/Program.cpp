@@ -27,27 +27,27 @@ constexpr const char* kUsage =
     "  --no-record     play without recording the run\n"
     "  --play FILE     play a recording back: Escape stops, P pauses, F held runs 4x\n";
 
-int playRecording(Platform& platform, const std::string& file)
+// Reads and checks the recording; false after saying what is wrong with it.
+bool readRecording(const std::string& file, Recording& recording)
 {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         std::fprintf(stderr, "varkelo: cannot read the recording %s\n", file.c_str());
-        return 2;
+        return false;
     }
     const std::string text((std::istreambuf_iterator<char>(stream)),
                            std::istreambuf_iterator<char>());
-    Recording recording;
     std::string error;
     if (!parseRecording(text, recording, error)) {
         std::fprintf(stderr, "varkelo: %s: %s\n", file.c_str(), error.c_str());
-        return 2;
+        return false;
     }
     if (!recording.isRecording) {
         std::fprintf(stderr,
                      "varkelo: %s: bad recording line 1 (no '# varkelo-recording' header: a key "
                      "script, not a recording)\n",
                      file.c_str());
-        return 2;
+        return false;
     }
     if (recording.version != VARKELO_VERSION) {
         std::fprintf(stderr,
@@ -55,21 +55,22 @@ int playRecording(Platform& platform, const std::string& file)
                      "play back the same\n",
                      file.c_str(), recording.version.c_str(), VARKELO_VERSION);
     }
-    return runPlayback(platform, recording);
+    return true;
 }
 
 }  // namespace
 
-int runProgram(Platform& platform, int argc, char** argv)
+int readCommandLine(int argc, char** argv, ProgramOptions& options)
 {
-    bool record = true;
-    std::string playFile;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--no-record") {
-            record = false;
+            options.record = false;
         } else if (option == "--play" && i + 1 < argc) {
-            playFile = argv[++i];
+            options.playback = std::make_unique<Recording>();
+            if (!readRecording(argv[++i], *options.playback)) {
+                return 2;
+            }
         } else if (option == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -81,12 +82,16 @@ int runProgram(Platform& platform, int argc, char** argv)
             return 2;
         }
     }
-    if (!playFile.empty()) {
-        return playRecording(platform, playFile);
-    }
+    return -1;
+}
 
+int runProgram(Platform& platform, const ProgramOptions& options)
+{
+    if (options.playback) {
+        return runPlayback(platform, *options.playback);
+    }
     const unsigned int seed = static_cast<unsigned int>(std::time(nullptr));
-    if (!record) {
+    if (!options.record) {
         return runGame(platform, seed, nullptr);
     }
     const auto recorder = std::make_unique<Recorder>();

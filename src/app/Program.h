@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "app/RecordingFormat.h"
 #include "platform/Platform.h"
 
 namespace varkelo {
@@ -8,7 +11,18 @@ namespace varkelo {
 //   varkelo               play, and record the run
 //   varkelo --no-record   play without recording
 //   varkelo --play FILE   play a recording back in the window
-// Returns the exit code (2 for a bad command line or recording).
-int runProgram(Platform& platform, int argc, char** argv);
+struct ProgramOptions {
+    bool record = true;
+    std::unique_ptr<Recording> playback;  // read from --play FILE
+};
+
+// Reads the command line, and the recording to play back, where the program
+// was started. Returns -1 to go on, or else the exit code to end with at
+// once (0 after --help, 2 for a bad command line or recording, said on
+// standard error).
+int readCommandLine(int argc, char** argv, ProgramOptions& options);
+
+// Plays (and records), or plays the recording back. Returns the exit code.
+int runProgram(Platform& platform, const ProgramOptions& options);
 
 }  // namespace varkelo

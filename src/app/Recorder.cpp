@@ -160,6 +160,9 @@ void Recorder::afterFrame(const GameState& g)
         const int length = std::snprintf(line, sizeof line, "# checksum %d %016llx\n", frame_,
                                          static_cast<unsigned long long>(stateChecksum(g)));
         append(line, static_cast<std::size_t>(length));
+        // Out every ten seconds too: a run that is killed outright loses
+        // little, and the file shows how far the run has come.
+        flush();
     }
     if (g.scene != SceneId::Title) {
         const std::int64_t score = scoreOf(g.stats);

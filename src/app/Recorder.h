@@ -11,8 +11,9 @@ namespace varkelo {
 
 // Writes the recording of one run: the header, every change of the keys the
 // game read, by frame, a checksum line every 600 frames, and the end line.
-// Lines gather in a fixed buffer that is written out when it fills, at every
-// scene change and at the end; nothing is allocated per frame. The file is
+// Lines gather in a fixed buffer that is written out when it fills, with
+// every checksum line, at every scene change and at the end; nothing is
+// allocated per frame. The file is
 // named by the start time and the best score reached, and is renamed as the
 // best score rises. A failure to write is said once on standard error, and the
 // game plays on without a recording. A crash (a fatal signal) still writes out

@@ -3,6 +3,10 @@
 
 int main(int argc, char** argv)
 {
+    varkelo::ProgramOptions options;
+    if (const int exitCode = varkelo::readCommandLine(argc, argv, options); exitCode >= 0) {
+        return exitCode;
+    }
     varkelo::SdlPlatform platform;
-    return varkelo::runProgram(platform, argc, argv);
+    return varkelo::runProgram(platform, options);
 }
