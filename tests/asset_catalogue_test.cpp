@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -132,8 +134,9 @@ struct Outcome {
 // Runs the replay tool on a copy of Resources/ without one file.
 Outcome runWithout(const std::string& missing)
 {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("varkelo-missing-" + std::to_string(std::hash<std::string>{}(missing)));
+    const fs::path dir =
+        fs::temp_directory_path() / ("varkelo-missing-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(std::hash<std::string>{}(missing)));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(test::binDir() + "/Resources", dir / "Resources", fs::copy_options::recursive);

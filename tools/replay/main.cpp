@@ -104,7 +104,7 @@ public:
     }
     void frameStarted(int frame) override
     {
-        capturing_ = options_.pngFrames.count(frame) != 0;
+        capturing_ = containsFrame(options_.pngFrames, frame);
         if (capturing_) {
             renderer_.startFrame();
         }
@@ -183,6 +183,10 @@ bool readScript(const std::string& input, std::string& text)
     if (input == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
+    }
+    std::error_code failure;
+    if (std::filesystem::is_directory(input, failure)) {
+        return false;
     }
     std::ifstream file(input, std::ios::binary);
     if (!file) {
@@ -312,8 +316,11 @@ int run(int argc, char** argv)
     };
 
     ChecksumCheck checksums(recording.checksums);
+    // Every frame's lines go out as the frame ends, so that the last line
+    // printed belongs to the last frame that finished.
     startUp(*g, platform, options.seed);
     printState(0);
+    std::fflush(stdout);
     bool running = true;
     for (int frame = 1; frame <= options.frames && running; ++frame) {
         keys.apply(frame, platform);
@@ -322,8 +329,8 @@ int run(int argc, char** argv)
         if (wavWriter) {
             wavWriter->mixThrough(frame);
         }
+        std::fflush(stdout);
         if (!checksums.check(frame, *g, error)) {
-            std::fflush(stdout);
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             std::string wavError;
             if (wavWriter) {
