@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libepoxy-dev
   libmp3lame-dev libstb-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  xvfb xdotool x11-apps xfonts-base x11-utils imagemagick
+  xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox
 )
 
 missing=()

@@ -356,14 +356,16 @@ TEST(RecordingFolder, RunsStartedInTheSameMillisecondKeepTheirOwnFiles)
     Recorder second;
     ASSERT_TRUE(first.start(folder.path.string(), 1, "1.0.0", kStartMillis));
     ASSERT_TRUE(second.start(folder.path.string(), 2, "1.0.0", kStartMillis));
-    first.finish();
-    second.finish();
     const std::string one = readFile(folder.path / "20261218-132000-123-0.rec");
     const std::string two = readFile(folder.path / "20261218-132000-124-0.rec");
     EXPECT_NE(one.find(" seed=1 version=1.0.0 start=2026-12-18T13:20:00.123Z\n"), std::string::npos)
         << one;
     EXPECT_NE(two.find(" seed=2 version=1.0.0 start=2026-12-18T13:20:00.124Z\n"), std::string::npos)
         << two;
+    // Ended before their first frame (start-up failed): nothing to keep.
+    first.finish();
+    second.finish();
+    EXPECT_TRUE(recordingsIn(folder.path).empty());
 }
 
 // Runs 600 frames of the title with a key the game does not use toggled every

@@ -6,6 +6,7 @@
 
 #include "app/Assets.h"
 #include "app/Fade.h"
+#include "app/Pause.h"
 #include "app/Recorder.h"
 #include "app/Scenes.h"
 #include "app/Shared.h"
@@ -26,6 +27,11 @@ bool runFrame(GameState& g, Platform& platform)
     if (platform.pumpMessages()) {
         return false;
     }
+    return runGameFrame(g, platform);
+}
+
+bool runGameFrame(GameState& g, Platform& platform)
+{
     ++g.frameCount;
     platform.startFrame();
     std::memcpy(g.keys.previous, g.keys.current, sizeof g.keys.current);
@@ -63,9 +69,10 @@ int runGame(Platform& platform, unsigned int seed, Recorder* recorder)
     // made once here for the whole run.
     const auto g = std::make_unique<GameState>();
     startUp(*g, platform, seed);
+    PauseState pause;
     bool running = true;
     while (running) {
-        running = runFrame(*g, platform);
+        running = runWindowPass(pause, *g, platform);
         if (recorder != nullptr) {
             recorder->afterFrame(*g);
         }

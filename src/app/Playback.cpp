@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Pause.h"
 
 namespace varkelo {
 
 namespace {
 
-constexpr int DIK_P = 0x19;
 constexpr int DIK_F = 0x21;
 constexpr int kFastForwardFrames = 4;
 
@@ -58,57 +58,17 @@ private:
     std::vector<int> tapped_;
 };
 
-// The window as the game sees it during a playback: the keys it reads are
-// the recording's, frames run ahead while fast-forwarding are not drawn, and
-// the last shown picture is kept so that it can stay up during a pause.
+// The window as the game sees it during a playback: the keys its frames read
+// are the recording's, and frames run ahead while fast-forwarding are not
+// drawn. The pause is the window's own: its frames, drawn and read from the
+// real keyboard, and the held sound, pass straight through.
 class PlaybackPlatform final : public Platform {
 public:
-    explicit PlaybackPlatform(Platform& window) : window_(window)
-    {
-        shownCalls_.reserve(8192);
-        drawnCalls_.reserve(8192);
-    }
+    explicit PlaybackPlatform(Platform& window) : window_(window) {}
 
     void setShown(bool shown) { shown_ = shown; }
     std::uint8_t* scriptedKeys() { return scripted_; }
     const std::uint8_t* realKeys() const { return real_; }
-
-    // The pause: every voice the game has going is held, and the last picture
-    // is shown again each frame (true when the window is asked to close).
-    void holdVoices()
-    {
-        heldCount_ = 0;
-        for (const VoiceHandle voice : recentVoices_) {
-            if (voice > 0 && window_.isVoicePlaying(voice) && !pausedByGame(voice)) {
-                window_.pauseVoice(voice);
-                heldVoices_[heldCount_++] = voice;
-            }
-        }
-    }
-    void releaseVoices()
-    {
-        for (int i = 0; i < heldCount_; ++i) {
-            window_.resumeVoice(heldVoices_[i]);
-        }
-        heldCount_ = 0;
-    }
-    bool showHeldFrame()
-    {
-        const bool quit = window_.pumpMessages();
-        window_.startFrame();
-        for (const DrawCall& call : shownCalls_) {
-            if (call.box) {
-                window_.fillBox(call.x, call.y, call.w, call.h, call.angle, call.colour,
-                                call.fillMode);
-            } else {
-                window_.drawImage(call.x, call.y, call.image, call.w, call.h, call.angle,
-                                  call.colour);
-            }
-        }
-        window_.finishFrame();
-        window_.readKeys(real_);
-        return quit;
-    }
 
     void openWindow(const char* title, int width, int height, bool windowed) override
     {
@@ -117,68 +77,55 @@ public:
     bool pumpMessages() override { return window_.pumpMessages(); }
     void startFrame() override
     {
+        pausedFrame_ = false;
         if (shown_) {
             window_.startFrame();
-            drawnCalls_.clear();
         }
     }
     void readKeys(std::uint8_t keys[kKeyCount]) override
     {
-        if (shown_) {
+        if (drawn()) {
             window_.readKeys(real_);
         }
-        std::memcpy(keys, scripted_, kKeyCount);
+        std::memcpy(keys, pausedFrame_ ? real_ : scripted_, kKeyCount);
     }
     void finishFrame() override
     {
-        if (shown_) {
+        if (drawn()) {
             window_.finishFrame();
-            shownCalls_.swap(drawnCalls_);
         }
     }
+    WindowRequests takeWindowRequests() override { return window_.takeWindowRequests(); }
+    void startPausedFrame() override
+    {
+        pausedFrame_ = true;
+        window_.startPausedFrame();
+    }
+    void holdSound(bool held) override { window_.holdSound(held); }
     void closeWindow() override { window_.closeWindow(); }
     ImageHandle loadImage(const char* path) override { return window_.loadImage(path); }
     SoundHandle loadSound(const char* path) override { return window_.loadSound(path); }
     void drawImage(float x, float y, ImageHandle image, float scaleX, float scaleY, float angle,
                    std::uint32_t colour) override
     {
-        if (shown_) {
+        if (drawn()) {
             window_.drawImage(x, y, image, scaleX, scaleY, angle, colour);
-            drawnCalls_.push_back({false, x, y, scaleX, scaleY, angle, image, colour, 0});
         }
     }
     void fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour,
                  int fillMode) override
     {
-        if (shown_) {
+        if (drawn()) {
             window_.fillBox(x, y, w, h, angle, colour, fillMode);
-            drawnCalls_.push_back({true, x, y, w, h, angle, 0, colour, fillMode});
         }
     }
     VoiceHandle playSound(SoundHandle sound, bool loop, float volume) override
     {
-        const VoiceHandle voice = window_.playSound(sound, loop, volume);
-        recentVoices_[nextRecent_] = voice;
-        nextRecent_ = (nextRecent_ + 1) % kRecentVoices;
-        return voice;
+        return window_.playSound(sound, loop, volume);
     }
-    void stopVoice(VoiceHandle voice) override
-    {
-        forgetGamePause(voice);
-        window_.stopVoice(voice);
-    }
-    void pauseVoice(VoiceHandle voice) override
-    {
-        if (!pausedByGame(voice) && gamePausedCount_ < kRecentVoices) {
-            gamePaused_[gamePausedCount_++] = voice;
-        }
-        window_.pauseVoice(voice);
-    }
-    void resumeVoice(VoiceHandle voice) override
-    {
-        forgetGamePause(voice);
-        window_.resumeVoice(voice);
-    }
+    void stopVoice(VoiceHandle voice) override { window_.stopVoice(voice); }
+    void pauseVoice(VoiceHandle voice) override { window_.pauseVoice(voice); }
+    void resumeVoice(VoiceHandle voice) override { window_.resumeVoice(voice); }
     void setVoiceVolume(VoiceHandle voice, float volume) override
     {
         window_.setVoiceVolume(voice, volume);
@@ -186,38 +133,13 @@ public:
     bool isVoicePlaying(VoiceHandle voice) override { return window_.isVoicePlaying(voice); }
 
 private:
-    struct DrawCall {
-        bool box;
-        float x, y, w, h, angle;  // w, h: the scale of a picture
-        ImageHandle image;
-        std::uint32_t colour;
-        int fillMode;
-    };
-    static constexpr int kRecentVoices = 256;
-
-    bool pausedByGame(VoiceHandle voice) const
-    {
-        return std::find(gamePaused_, gamePaused_ + gamePausedCount_, voice) !=
-               gamePaused_ + gamePausedCount_;
-    }
-    void forgetGamePause(VoiceHandle voice)
-    {
-        VoiceHandle* end = std::remove(gamePaused_, gamePaused_ + gamePausedCount_, voice);
-        gamePausedCount_ = static_cast<int>(end - gamePaused_);
-    }
+    bool drawn() const { return shown_ || pausedFrame_; }
 
     Platform& window_;
     bool shown_ = true;
+    bool pausedFrame_ = false;
     std::uint8_t scripted_[kKeyCount] = {};
     std::uint8_t real_[kKeyCount] = {};
-    std::vector<DrawCall> shownCalls_;
-    std::vector<DrawCall> drawnCalls_;
-    VoiceHandle recentVoices_[kRecentVoices] = {};
-    int nextRecent_ = 0;
-    VoiceHandle heldVoices_[kRecentVoices] = {};
-    int heldCount_ = 0;
-    VoiceHandle gamePaused_[kRecentVoices] = {};
-    int gamePausedCount_ = 0;
 };
 
 }  // namespace
@@ -230,8 +152,7 @@ int runPlayback(Platform& window, const Recording& recording)
     const auto g = std::make_unique<GameState>();
     startUp(*g, platform, recording.seed);
 
-    std::uint8_t before[kKeyCount] = {};  // the real keys of the frame before
-    bool paused = false;
+    PauseState pause;
     bool running = true;
     int exitCode = 0;
     std::string message;
@@ -240,29 +161,19 @@ int runPlayback(Platform& window, const Recording& recording)
         if (real[DIK_ESCAPE] != 0) {
             break;
         }
-        if (real[DIK_P] != 0 && before[DIK_P] == 0) {
-            paused = !paused;
-            if (paused) {
-                platform.holdVoices();
-            } else {
-                platform.releaseVoices();
-            }
-        }
         const int steps = real[DIK_F] != 0 ? kFastForwardFrames : 1;
-        std::memcpy(before, real, kKeyCount);
-        if (paused) {
-            running = !platform.showHeldFrame();
-            continue;
-        }
         for (int step = 0; step < steps && running && g->frameCount < recording.endFrame; ++step) {
             const int frame = g->frameCount + 1;
             platform.setShown(step == steps - 1 || frame == recording.endFrame);
             keys.apply(frame, platform.scriptedKeys());
-            running = runFrame(*g, platform);
+            running = runWindowPass(pause, *g, platform);
             if (g->frameCount == frame && !checksums.check(frame, *g, message)) {
                 std::fprintf(stderr, "varkelo: %s\n", message.c_str());
                 exitCode = 3;
                 running = false;
+            }
+            if (pause.paused) {
+                break;  // one paused picture per pass, drawn at the normal pace
             }
         }
     }

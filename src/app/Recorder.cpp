@@ -37,8 +37,19 @@ extern "C" void onFatalSignal(int signal)
     std::raise(signal);
 }
 
+// A program that ends through exit() (a picture or sound that cannot be
+// loaded) still closes its recording.
+extern "C" void finishOnExit()
+{
+    if (crashRecorder != nullptr) {
+        crashRecorder->finish();
+    }
+}
+
 void catchFatalSignals(Recorder* recorder)
 {
+    static const bool finishesOnExit = std::atexit(finishOnExit) == 0;
+    (void)finishesOnExit;
     crashRecorder = recorder;
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
         struct sigaction action = {};
@@ -181,6 +192,14 @@ void Recorder::afterFrame(const GameState& g)
 void Recorder::finish()
 {
     if (fd_ < 0) {
+        return;
+    }
+    if (frame_ == 0) {
+        // Not one frame ran (start-up failed): there is nothing to play back.
+        releaseFatalSignals(this);
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(path_);
         return;
     }
     append("# end ");
