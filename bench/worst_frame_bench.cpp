@@ -45,6 +45,9 @@ public:
         std::fill(keys, keys + varkelo::kKeyCount, 0);
     }
     void finishFrame() override {}
+    varkelo::WindowRequests takeWindowRequests() override { return {}; }
+    void startPausedFrame() override {}
+    void holdSound(bool) override {}
     void closeWindow() override {}
     varkelo::ImageHandle loadImage(const char* path) override
     {
