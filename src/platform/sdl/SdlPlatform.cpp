@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/LoadFailure.h"
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
@@ -39,6 +40,7 @@ struct SdlPlatform::Impl {
     GlRenderer renderer;
     bool rendererReady = false;
     VoiceMixer mixer;
+    Gamepads pads;
 
     std::unordered_map<std::string, ImageHandle> imageHandles;
     int imageCount = 0;
@@ -85,6 +87,7 @@ struct SdlPlatform::Impl {
         }
         sounds.assign(sounds.size(), nullptr);
         mixer.close();
+        pads.stop();
         if (rendererReady) {
             renderer.shutdown();
             rendererReady = false;
@@ -122,6 +125,7 @@ void SdlPlatform::openWindow(const char* title, int width, int height, bool)
     }
     p.videoStarted = true;
     p.mixer.open();
+    p.pads.start();
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     requestGlAttributes(true);
@@ -167,6 +171,7 @@ bool SdlPlatform::pumpMessages()
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        impl_->pads.handleEvent(event);
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
             quit = true;
@@ -188,6 +193,7 @@ void SdlPlatform::startFrame()
             }
         }
     }
+    addPadKeys(p.pads.sample(SDL_GetTicks()), p.keys);
     p.renderer.beginFrame();
 }
 
