@@ -19,6 +19,7 @@
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/PictureFile.h"
 #include "platform/sdl/VoiceMixer.h"
+#include "platform/sdl/WindowIcon.h"
 
 namespace varkelo {
 
@@ -139,6 +140,7 @@ void SdlPlatform::openWindow(const char* title, int width, int height, bool)
     if (p.window == nullptr) {
         p.failToStart(std::string("Cannot open the window: ") + SDL_GetError());
     }
+    setWindowIcon(p.window);
     p.context = SDL_GL_CreateContext(p.window);
     if (p.context == nullptr) {
         p.failToStart(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
