@@ -12,8 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -318,6 +321,78 @@ TEST_F(GeneratedSounds, OneShotsStartAndEndQuietly)
         // The encoder smears a fast attack a little ahead of itself; a click is much larger.
         EXPECT_LT(std::fabs(samples.front()), 0.1f) << s.path << " starts with a click";
     }
+}
+
+// RMS of the whole sound, or of its loudest stretch of window samples (a
+// shorter sound counts as padded with silence), in dB of full scale.
+double levelDb(const std::vector<float>& s, std::size_t window = 0)
+{
+    if (window == 0) {
+        window = s.size();
+    }
+    double sum = 0.0;
+    double loudest = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+        if (i >= window) {
+            sum -= static_cast<double>(s[i - window]) * s[i - window];
+        }
+        loudest = std::max(loudest, sum);
+    }
+    return 10.0 * std::log10(std::max(loudest / static_cast<double>(window), 1e-12));
+}
+
+// The volume the game plays each one-shot effect at, the loudest seen in the
+// kept golden replays' traces ("playSound PATH LOOP VOLUME ...").
+std::map<std::string, double> playVolumes()
+{
+    const varkelo::test::CommandResult traces =
+        varkelo::test::runCommand("gzip -dc " + std::string(VARKELO_SOURCE_DIR) +
+                                  "/tests/golden/*.out.gz | grep '^[0-9]* playSound '");
+    std::map<std::string, double> volumes;
+    std::istringstream lines(traces.output);
+    std::string frame, op, path;
+    int loop = 0;
+    double volume = 0.0;
+    std::string rest;
+    while (lines >> frame >> op >> path >> loop >> volume && std::getline(lines, rest)) {
+        const std::string prefix = "./Resources/";
+        if (path.rfind(prefix, 0) == 0) {
+            path = path.substr(prefix.size());
+        }
+        volumes[path] = std::max(volumes[path], volume);
+    }
+    return volumes;
+}
+
+TEST_F(GeneratedSounds, EffectsSitInABandAroundTheMusicAtTheVolumeTheGamePlaysThem)
+{
+    // The musics are levelled alike, so the band holds in every scene.
+    const double music = levelDb(decode(builtResources() / "Musics/gameBGM.mp3"));
+    for (const ExpectedSound& s : expectedSounds()) {
+        if (s.path.rfind("Musics/", 0) == 0) {
+            EXPECT_NEAR(levelDb(decode(builtResources() / s.path)), music, 2.0) << s.path;
+        }
+    }
+    // An effect's loudness is the RMS of its loudest 100 ms: from the shots
+    // (many a second) well under the music up to the alarm, the explosions and
+    // the fanfares a few dB over it, and none so loud that it buries the music.
+    const std::map<std::string, double> volumes = playVolumes();
+    ASSERT_FALSE(volumes.empty()) << "no playSound lines in the golden replays";
+    double loudest = -100.0;
+    for (const ExpectedSound& s : expectedSounds()) {
+        if (s.path.rfind("Sounds/", 0) != 0) {
+            continue;
+        }
+        const auto found = volumes.find(s.path);
+        ASSERT_NE(found, volumes.end()) << s.path << " is never played in the golden replays";
+        const double level =
+            levelDb(decode(builtResources() / s.path), 4410) + 20.0 * std::log10(found->second);
+        EXPECT_GE(level, music - 10.0) << s.path << " at volume " << found->second;
+        EXPECT_LE(level, music + 6.0) << s.path << " at volume " << found->second;
+        loudest = std::max(loudest, level);
+    }
+    EXPECT_GT(loudest, music) << "no effect stands over the music";
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -363,6 +365,172 @@ TEST_F(GeneratedPictures, EnemyBulletsAreLightWithABrightCore)
             }
         }
         EXPECT_LT(rimLuma, 240) << name << " has no softer rim";
+    }
+}
+
+TEST_F(GeneratedPictures, FinalBannerHoldsTheOneWordFinal)
+{
+    // It stands under the "WAVE" logo, so a second "WAVE" in it would read
+    // WAVE FINAL WAVE: five letters, each a run of inked columns.
+    const Picture p = load("Game/Wave/final.png");
+    int letters = 0;
+    bool inLetter = false;
+    for (int x = 0; x < p.width; ++x) {
+        bool ink = false;
+        for (int y = 0; y < p.height && !ink; ++y) {
+            ink = p.at(x, y).a != 0;
+        }
+        letters += ink && !inLetter;
+        inLetter = ink;
+    }
+    EXPECT_EQ(letters, 5);
+    // Large enough to carry the banner where a wave's number would stand.
+    EXPECT_GE(visible(p).y1 - visible(p).y0, 96);
+}
+
+TEST_F(GeneratedPictures, BarSymbolKeepsItsLettersInsideItsPlate)
+{
+    // Symbol 8's cell of the reel strip: the gold rim round the plate runs
+    // unbroken, and the light letters sit inside it.
+    const Picture strip = load("Game/Slot/slot.png");
+    const Pixel gold{214, 150, 36, 255};
+    const int top = 8 * 96;
+    Rect rim{strip.width, strip.height, 0, 0};
+    for (int y = top; y < top + 96; ++y) {
+        for (int x = 0; x < strip.width; ++x) {
+            if (strip.at(x, y) == gold) {
+                rim = {std::min(rim.x0, x), std::min(rim.y0, y), std::max(rim.x1, x + 1),
+                       std::max(rim.y1, y + 1)};
+            }
+        }
+    }
+    ASSERT_LT(rim.x0, rim.x1) << "no gold rim";
+    int broken = 0;
+    for (int x = rim.x0; x < rim.x1; ++x) {
+        broken += !(strip.at(x, rim.y0) == gold) + !(strip.at(x, rim.y1 - 1) == gold);
+    }
+    for (int y = rim.y0; y < rim.y1; ++y) {
+        broken += !(strip.at(rim.x0, y) == gold) + !(strip.at(rim.x1 - 1, y) == gold);
+    }
+    EXPECT_EQ(broken, 0) << "the letters run over the rim";
+    EXPECT_GT(brightest(strip, {rim.x0 + 2, rim.y0 + 2, rim.x1 - 2, rim.y1 - 2}), 200);
+}
+
+TEST_F(GeneratedPictures, BossBarCaptionShowsAboveTheFillAndUnderNoFrame)
+{
+    // The bar is drawn at (64, 64), the game fills it from y 16 down, and the
+    // side panel is drawn over everything afterwards.
+    const Picture bar = load("Game/Enemy/bossHPBar.png");
+    const Picture ui = load("Game/gameUI.png");
+    Rect caption{bar.width, bar.height, 0, 0};
+    int ink = 0;
+    int covered = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < bar.width; ++x) {
+            if (bar.at(x, y).a != 0 && bar.at(x, y).luma() > 200) {
+                ++ink;
+                covered += ui.at(64 + x, 64 + y).a != 0;
+                caption = {std::min(caption.x0, x), std::min(caption.y0, y),
+                           std::max(caption.x1, x + 1), std::max(caption.y1, y + 1)};
+            }
+        }
+    }
+    EXPECT_GT(ink, 100) << "no light caption in the band above the fill";
+    EXPECT_EQ(covered, 0);
+    // Light letters on a dark plate.
+    int paleGround = 0;
+    for (int y = caption.y0; y < caption.y1; ++y) {
+        for (int x = caption.x0; x < caption.x1; ++x) {
+            const int luma = bar.at(x, y).luma();
+            paleGround += luma <= 200 && luma > 80;
+        }
+    }
+    EXPECT_EQ(paleGround, 0);
+}
+
+TEST_F(GeneratedPictures, PlayerShotsAreWarmAndUnlikeEveryTintedEnemyShot)
+{
+    auto average = [](const Picture& p) {
+        double sum[3] = {0, 0, 0};
+        int n = 0;
+        for (const Pixel& px : p.pixels) {
+            if (px.a != 0) {
+                sum[0] += px.r;
+                sum[1] += px.g;
+                sum[2] += px.b;
+                ++n;
+            }
+        }
+        return std::vector<double>{sum[0] / n, sum[1] / n, sum[2] / n};
+    };
+    // The colours the game multiplies the enemies' shots by, one per pattern.
+    const std::uint32_t tints[] = {0xff8080, 0xff80ff, 0x80ff80, 0x80ffff};
+    for (const char* name : {"Game/Player/bullet_8x8.png", "Game/Player/bullet_12x12.png",
+                             "Game/Player/bullet_16x16.png"}) {
+        const Picture shot = load(name);
+        for (const Pixel& px : shot.pixels) {
+            if (px.a != 0) {
+                ASSERT_TRUE(px.r >= px.g && px.g >= px.b) << name << " has a cool pixel";
+            }
+        }
+        const std::vector<double> own = average(shot);
+        for (const char* enemy : {"Game/Enemy/bulletNormal.png", "Game/Enemy/bulletBig.png",
+                                  "Game/Enemy/bulletSmall.png"}) {
+            const std::vector<double> grey = average(load(enemy));
+            for (std::uint32_t tint : tints) {
+                double d2 = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    const double t = static_cast<double>((tint >> (16 - 8 * c)) & 0xff) / 255.0;
+                    d2 += (own[c] - grey[c] * t) * (own[c] - grey[c] * t);
+                }
+                EXPECT_GT(std::sqrt(d2), 80.0)
+                    << name << " looks like " << enemy << " tinted " << std::hex << tint;
+            }
+        }
+    }
+}
+
+TEST_F(GeneratedPictures, EnemiesKeepTheirLightAndShadeUnderTheRedHitFlash)
+{
+    // The hit flash multiplies a ship by pure red, so only its red channel
+    // shows: the edges between its parts must still differ there, and no large
+    // share of it may sit at the top of the red range, where it all looks the same.
+    for (const char* name : {"Game/Enemy/enemyNormal.png", "Game/Enemy/enemyBig.png",
+                             "Game/Enemy/enemySmall.png", "Game/Enemy/boss.png"}) {
+        const Picture p = load(name);
+        int edges = 0;
+        int kept = 0;
+        int body = 0;
+        int saturated = 0;
+        for (int y = 0; y < p.height; y += 2) {
+            for (int x = 0; x < p.width; x += 2) {
+                const Pixel& c = p.at(x, y);
+                if (c.a == 0) {
+                    continue;
+                }
+                if (c.r + c.g + c.b > 60) {
+                    ++body;
+                    saturated += c.r >= 235;
+                }
+                for (const auto& [nx, ny] : {std::pair{x + 2, y}, std::pair{x, y + 2}}) {
+                    if (nx >= p.width || ny >= p.height || p.at(nx, ny).a == 0) {
+                        continue;
+                    }
+                    const Pixel& o = p.at(nx, ny);
+                    const int colourStep =
+                        std::abs(c.r - o.r) + std::abs(c.g - o.g) + std::abs(c.b - o.b);
+                    if (std::abs(c.luma() - o.luma()) > 24 || colourStep > 60) {
+                        ++edges;
+                        kept += std::abs(c.r - o.r) >= 24;
+                    }
+                }
+            }
+        }
+        ASSERT_GT(edges, 0) << name;
+        EXPECT_GE(kept * 10, edges * 9)
+            << name << ": " << kept << " of " << edges << " edges survive in red";
+        EXPECT_LE(saturated * 10, body * 4)
+            << name << ": " << saturated << " of " << body << " pixels at full red";
     }
 }
 

@@ -36,11 +36,11 @@ Canvas bossSprite()
                  {52, 112},
                  {30, 86},
                  {14, 40}},
-                pal('g'));
+                pal('G'));
     fillPolygon(c, {{32, 18}, {64, 18}, {64, 40}, {27, 40}}, pal('r'));
     fillPolygon(c, {{36, 21}, {64, 21}, {64, 37}, {31, 37}}, pal('m'));
     // Side cannon pods.
-    c.fill(13, 58, 14, 46, pal('G'));
+    c.fill(13, 58, 14, 46, pal('l'));
     c.fill(16, 100, 8, 22, pal('g'));
     c.fill(15, 120, 10, 4, pal('s'));
     // The red prow.
@@ -57,7 +57,7 @@ Canvas bossSprite()
     shaded.disc(64, 56, 16, pal('k'));
     shaded.disc(64, 56, 15, pal('G'));
     shaded.disc(64, 56, 13, pal('s'));
-    shadedDisc(shaded, 64.0, 56.0, 11.0, "mrRoY");
+    shadedDisc(shaded, 64.0, 56.0, 11.0, "mmroY");
     shaded.disc(64, 56, 3, pal('Y'));
     shaded.set(60, 52, pal('w'));
     shaded.set(61, 52, pal('w'));
@@ -77,14 +77,14 @@ Canvas bossSprite()
     // Panel seams and rivets.
     for (int y : {30, 46, 66}) {
         for (int x = 20; x < 108; ++x) {
-            if (c.get(x, y) == pal('g')) {
-                shaded.set(x, y, pal('s'));
+            if (c.get(x, y) == pal('G')) {
+                shaded.set(x, y, pal('g'));
             }
         }
     }
     for (int x = 24; x <= 104; x += 10) {
-        if (c.get(x, 24) == pal('m') || c.get(x, 24) == pal('g')) {
-            shaded.set(x, 24, pal('l'));
+        if (c.get(x, 24) == pal('m') || c.get(x, 24) == pal('G')) {
+            shaded.set(x, 24, pal('L'));
         }
     }
     // Running lights along the wings.

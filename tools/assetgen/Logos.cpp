@@ -105,16 +105,18 @@ Canvas waveDigit(int digit)
 
 Canvas waveFinal()
 {
+    // Stands under the "WAVE" logo in place of the wave number, so the banner
+    // reads WAVE FINAL: letters as large as the number's digits would be.
     TitleStyle s;
-    s.sx = 3;
+    s.sx = 6;
     s.sy = 4;
-    s.gap = 3;
+    s.gap = 4;
     s.bands = "YyooRr";
     s.highlight = 'w';
     s.outline = 'k';
     s.shadow = 'm';
     s.shadowDepth = 3;
-    return centred(titleText("FINAL WAVE", s), 248, 64);
+    return centred(titleText("FINAL", s), 248, 64);
 }
 
 Canvas titleLogo()

@@ -263,12 +263,21 @@ Canvas bossHpBar()
             c.set(255 - x, y, pal(stripe ? 'R' : 'k'));
         }
     }
-    // The caption and quarter marks in the top band.
-    const Canvas word = smallTextMask("BOSS");
-    stamp(c, word, 11, 2, pal('m'));
-    stamp(c, word, 10, 1, pal('R'));
+    // Quarter marks in the top band, and the caption on a dark name plate of
+    // its own, clear of the playfield's corner bracket and above the part the
+    // game fills.
     for (int x = 8 + 60; x < 248; x += 60) {
         c.fill(x, 4, 1, 3, pal('s'));
+    }
+    const Canvas word = smallTextMask("BOSS");
+    const int plateX = 10;
+    c.fill(plateX, 0, word.width() + 6, 8, pal('k'));
+    c.fill(plateX + 1, 1, word.width() + 4, 6, pal('m'));
+    stamp(c, word, plateX + 3, 1, pal('Y'));
+    for (int x = 0; x < word.width(); ++x) {
+        if (word.get(x, 0).a != 0) {
+            c.set(plateX + 3 + x, 1, pal('w'));
+        }
     }
     c.fill(7, 7, 242, 1, pal('k'));
     c.fill(7, 7, 1, 17, pal('k'));

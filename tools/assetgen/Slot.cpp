@@ -194,21 +194,29 @@ Canvas horseshoe()
 
 Canvas barPlate()
 {
+    // A gold-rimmed plate with the word in bold letters of its own, two pixels
+    // to a stroke, all three inside the rim.
     Canvas c(kIcon, kIcon);
-    c.fill(0, 7, 26, 12, pal('k'));
-    c.fill(1, 8, 24, 10, pal('n'));
-    c.frame(1, 8, 24, 10, pal('a'));
-    c.fill(2, 9, 22, 1, pal('A'));
-    const Canvas word = smallTextMask("BAR");
-    Canvas big(word.width() * 2, word.height());
-    for (int y = 0; y < word.height(); ++y) {
-        for (int x = 0; x < big.width(); ++x) {
-            if (word.get(x / 2, y).a != 0) {
-                big.set(x, y, pal(y < 2 ? 'w' : 'L'));
+    c.fill(0, 5, 26, 16, pal('k'));
+    c.fill(1, 6, 24, 14, pal('n'));
+    c.frame(1, 6, 24, 14, pal('a'));
+    c.fill(2, 7, 22, 1, pal('A'));
+    c.fill(2, 18, 22, 1, pal('u'));
+    const char* letters[3][8] = {
+        {"#####.", "##..##", "##..##", "#####.", "##..##", "##..##", "##..##", "#####."},
+        {".####.", "##..##", "##..##", "##..##", "######", "##..##", "##..##", "##..##"},
+        {"#####.", "##..##", "##..##", "#####.", "####..", "##.##.", "##..##", "##..##"},
+    };
+    for (int l = 0; l < 3; ++l) {
+        const int left = 3 + 7 * l;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                if (letters[l][y][x] == '#') {
+                    c.set(left + x, 9 + y, pal(y < 2 ? 'w' : 'L'));
+                }
             }
         }
     }
-    c.paste(big, (kIcon - big.width()) / 2, 10);
     return c;
 }
 

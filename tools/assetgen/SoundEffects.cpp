@@ -44,10 +44,40 @@ Voice of(Wave w, double volume, Envelope e, double lowpass = 1.0)
     return v;
 }
 
-Samples finished(Samples s, float peak, double fadeOut = 0.02)
+// Where a sound sits in the mix: its loudness in dB above the music (below if
+// negative) at the volume the game plays it at, and the peak it must not pass.
+struct Level {
+    double aboveMusic;
+    double playVolume = 1.0;
+    float maxPeak = kEffectPeak;
+};
+
+// The mix. The alarm, the explosions and the fanfares stand a few dB above the
+// music, the hits and clicks about level with it, and the shots, which play
+// many times a second, well under it.
+constexpr Level kButtonLevel{5.0, 2.0, kDoubledPeak};
+constexpr Level kWaveChangeLevel{6.0, 2.0, kDoubledPeak};
+constexpr Level kKillLevel{5.0};
+constexpr Level kHpLowLevel{4.0};
+constexpr Level kLevelUpLevel{4.0};
+constexpr Level kSlotWinLevel{4.0};
+constexpr Level kTeleportLevel{3.0};
+constexpr Level kHitLevel{2.0};
+constexpr Level kSlotStopLevel{0.0};
+constexpr Level kBulletChangeLevel{-1.0};
+constexpr Level kSlotRotateLevel{-3.0};
+constexpr Level kEnemyShotLevel{-4.0, 0.5};
+constexpr Level kPlayerShotLevel{-8.0, 0.5};
+
+void levelled(Samples& s, Level level)
 {
-    normalise(s, peak);
+    levelTo(s, kMusicLevel + level.aboveMusic, level.playVolume, level.maxPeak);
+}
+
+Samples finished(Samples s, Level level, double fadeOut = 0.02)
+{
     fadeEdges(s, 0.003, fadeOut);
+    levelled(s, level);
     return s;
 }
 
@@ -61,14 +91,14 @@ double note(const char* name)
 Samples buttonSound()
 {
     Samples s = silence(0.3);
-    Voice v = pulse(0.25, 0.5, {0.002, 0.05, 0.5, 0.08});
+    Voice v = pulse(0.25, 0.5, {0.002, 0.03, 0.1, 0.06});
     v.lowpass = 0.5;
     tone(s, 0.0, 0.05, note("E6"), note("E6"), v);
     tone(s, 0.06, 0.1, note("B6"), note("B6"), v);
     Voice echo = v;
     echo.volume = 0.15;
     tone(s, 0.17, 0.06, note("B6"), note("B6"), echo);
-    return finished(s, kDoubledPeak, 0.04);
+    return finished(s, kButtonLevel, 0.04);
 }
 
 Samples hitSound()
@@ -76,7 +106,7 @@ Samples hitSound()
     Samples s = silence(0.2);
     tone(s, 0.0, 0.12, 2200.0, 600.0, of(Wave::Noise, 0.6, {0.001, 0.12, 0.0, 0.04}, 0.7));
     tone(s, 0.0, 0.15, 220.0, 55.0, pulse(0.5, 0.5, {0.001, 0.15, 0.0, 0.03}));
-    return finished(s, kEffectPeak, 0.03);
+    return finished(s, kHitLevel, 0.03);
 }
 
 Samples killSound()
@@ -85,7 +115,7 @@ Samples killSound()
     tone(s, 0.0, 0.5, 5000.0, 300.0, of(Wave::Noise, 0.8, {0.001, 0.5, 0.0, 0.08}, 0.6));
     tone(s, 0.0, 0.35, 160.0, 35.0, of(Wave::Triangle, 0.7, {0.001, 0.35, 0.0, 0.05}));
     tone(s, 0.05, 0.2, 900.0, 200.0, of(Wave::MetalNoise, 0.2, {0.001, 0.2, 0.0, 0.05}, 0.5));
-    return finished(s, kEffectPeak, 0.08);
+    return finished(s, kKillLevel, 0.08);
 }
 
 Samples playerShotSound()
@@ -94,7 +124,7 @@ Samples playerShotSound()
     Samples s = silence(0.06);
     tone(s, 0.0, 0.045, 1100.0, 520.0, of(Wave::Triangle, 0.6, {0.001, 0.045, 0.0, 0.01}, 0.5));
     tone(s, 0.0, 0.02, 6000.0, 3000.0, of(Wave::Noise, 0.12, {0.001, 0.02, 0.0, 0.005}, 0.3));
-    return finished(s, 0.6f, 0.012);
+    return finished(s, kPlayerShotLevel, 0.012);
 }
 
 Samples bulletChangeSound()
@@ -104,7 +134,7 @@ Samples bulletChangeSound()
     tone(s, 0.0, 0.02, 1400.0, 1400.0, v);
     tone(s, 0.045, 0.025, 2100.0, 2100.0, v);
     tone(s, 0.0, 0.01, 8000.0, 8000.0, of(Wave::Noise, 0.3, {0.0005, 0.01, 0.0, 0.005}));
-    return finished(s, 0.7f, 0.03);
+    return finished(s, kBulletChangeLevel, 0.03);
 }
 
 Samples levelUpSound()
@@ -120,20 +150,20 @@ Samples levelUpSound()
         tone(s, at + 0.035, 0.05, note(notes[i]) * 2.0, note(notes[i]) * 2.0, shimmer);
     }
     tone(s, 0.35, 0.4, note("C6"), note("C6"), of(Wave::Triangle, 0.35, {0.01, 0.4, 0.0, 0.1}));
-    return finished(s, kEffectPeak, 0.1);
+    return finished(s, kLevelUpLevel, 0.1);
 }
 
 Samples hpLowSound()
 {
     Samples s = silence(0.8);
-    Voice v = pulse(0.5, 0.45, {0.003, 0.02, 0.9, 0.02});
+    Voice v = pulse(0.5, 0.45, {0.003, 0.06, 0.45, 0.02});
     v.lowpass = 0.35;
     for (int i = 0; i < 4; ++i) {
         const double at = 0.2 * i;
         tone(s, at, 0.085, note("A5"), note("A5"), v);
         tone(s, at + 0.1, 0.085, note("E5"), note("E5"), v);
     }
-    return finished(s, 0.6f, 0.03);
+    return finished(s, kHpLowLevel, 0.03);
 }
 
 Samples waveChangeSound()
@@ -153,7 +183,7 @@ Samples waveChangeSound()
     }
     tone(s, 0.24, 0.7, note("C3"), note("C3"), low);
     tone(s, 0.24, 0.4, 12000.0, 12000.0, of(Wave::Noise, 0.12, {0.001, 0.4, 0.0, 0.1}));
-    return finished(s, kDoubledPeak, 0.15);
+    return finished(s, kWaveChangeLevel, 0.15);
 }
 
 Samples enemyShotSound()
@@ -163,7 +193,7 @@ Samples enemyShotSound()
     body.lowpass = 0.3;
     tone(s, 0.0, 0.08, 520.0, 180.0, body);
     tone(s, 0.0, 0.03, 3000.0, 1500.0, of(Wave::Noise, 0.2, {0.001, 0.03, 0.0, 0.01}, 0.5));
-    return finished(s, 0.7f, 0.015);
+    return finished(s, kEnemyShotLevel, 0.015);
 }
 
 Samples teleportSound()
@@ -176,7 +206,7 @@ Samples teleportSound()
     v.vibratoDelay = 0.0;
     tone(s, 0.0, 0.25, 250.0, 2400.0, v);
     tone(s, 0.02, 0.22, 500.0, 4800.0, of(Wave::Triangle, 0.25, {0.005, 0.22, 0.0, 0.04}));
-    return finished(s, kEffectPeak, 0.04);
+    return finished(s, kTeleportLevel, 0.04);
 }
 
 Samples slotRotateSound()
@@ -205,7 +235,7 @@ Samples slotRotateSound()
     hum.frequency = 80.0 * kSampleRate / length;
     Voice humVoice = of(Wave::Triangle, 0.12, {0.0, 0.0, 1.0, 0.0});
     renderNote(s, hum, humVoice, true);
-    normalise(s, 0.7f);
+    levelled(s, kSlotRotateLevel);
     return s;
 }
 
@@ -215,7 +245,7 @@ Samples slotStopSound()
     tone(s, 0.0, 0.1, 180.0, 60.0, of(Wave::Triangle, 0.8, {0.001, 0.1, 0.0, 0.02}));
     tone(s, 0.0, 0.02, 4000.0, 2000.0, of(Wave::Noise, 0.4, {0.0005, 0.02, 0.0, 0.01}, 0.7));
     tone(s, 0.0, 0.05, 600.0, 300.0, pulse(0.25, 0.25, {0.001, 0.05, 0.0, 0.01}));
-    return finished(s, kEffectPeak, 0.03);
+    return finished(s, kSlotStopLevel, 0.03);
 }
 
 Samples slotWinSound()
@@ -237,7 +267,7 @@ Samples slotWinSound()
         tone(s, at, 0.05, f, f, coin);
         tone(s, at + 0.025, 0.04, f * 1.5, f * 1.5, coin, 0.6);
     }
-    return finished(s, kEffectPeak, 0.15);
+    return finished(s, kSlotWinLevel, 0.15);
 }
 
 }  // namespace assetgen

@@ -58,20 +58,22 @@ Canvas playerShip()
 
 Canvas playerBullet(int kind)
 {
+    // White-hot cores in gold: warm where every enemy shot is tinted pink,
+    // green, cyan or salmon, so the player's own fire never looks like theirs.
     switch (kind) {
         case 0:
-            return glow(8, 1.6, 3.9, "wCcB");
+            return glow(8, 1.6, 3.9, "wYAy");
         case 1: {
-            Canvas c = glow(12, 3.4, 5.9, "wwCcBb");
+            Canvas c = glow(12, 3.4, 5.9, "wwYAya");
             return c;
         }
         default: {
-            Canvas c = glow(16, 7.9, 7.9, "wwwCCcBb");
+            Canvas c = glow(16, 7.9, 7.9, "wwwYYAya");
             // A ring of sparks around the big shot.
             for (int i = 0; i < 4; ++i) {
                 const int d = i < 2 ? 0 : 15;
-                c.set(i % 2 == 0 ? 7 : 8, d, pal('C'));
-                c.set(d, i % 2 == 0 ? 7 : 8, pal('C'));
+                c.set(i % 2 == 0 ? 7 : 8, d, pal('Y'));
+                c.set(d, i % 2 == 0 ? 7 : 8, pal('Y'));
             }
             return c;
         }
@@ -82,17 +84,18 @@ Canvas enemySprite(int kind)
 {
     switch (kind) {
         case 0: {
-            // Normal: a claw-winged fighter diving nose down.
+            // Normal: a claw-winged fighter diving nose down, its hot core
+            // set in a dark housing so it still shows when the flash tints it.
             const Canvas ink = fromHalfMap({
                 "R......",
                 "rR.....",
                 "mrR...m",
                 ".mrR.mr",
-                "..mrRrR",
-                "..mrRoy",
-                ".mrRroY",
-                "mrRrmry",
-                "rR.mrRr",
+                "..mrRrs",
+                "..mrRsY",
+                ".mrRrsy",
+                "mrRrrso",
+                "rR.mrRs",
                 "R..mrRr",
                 "...mrRr",
                 "....mRr",
@@ -105,8 +108,8 @@ Canvas enemySprite(int kind)
             // Big: a heavy gunship with two engine pods, armoured wings and a
             // glowing core, built from shapes like the boss.
             Canvas c(32, 32);
-            fillPolygon(c, {{0, 9}, {12, 5}, {14, 21}, {5, 26}, {0, 18}}, pal('r'));
-            fillPolygon(c, {{2, 11}, {11, 8}, {12, 18}, {5, 22}, {2, 17}}, pal('m'));
+            fillPolygon(c, {{0, 9}, {12, 5}, {14, 21}, {5, 26}, {0, 18}}, pal('m'));
+            fillPolygon(c, {{2, 11}, {11, 8}, {12, 18}, {5, 22}, {2, 17}}, pal('r'));
             c.fill(6, 3, 4, 21, pal('g'));
             c.fill(7, 24, 2, 4, pal('s'));
             fillPolygon(c, {{9, 3}, {16, 1}, {16, 30}, {11, 22}, {8, 11}}, pal('p'));
@@ -114,7 +117,8 @@ Canvas enemySprite(int kind)
             fillPolygon(c, {{12, 19}, {16, 18}, {16, 30}}, pal('R'));
             mirrorLeft(c);
             Canvas shaded = bevelled(c);
-            shadedDisc(shaded, 16.0, 12.0, 4.6, "mrRoY");
+            shaded.disc(16, 12, 6, pal('s'));
+            shadedDisc(shaded, 16.0, 12.0, 4.6, "mmroY");
             for (int x : {6, 22}) {
                 shaded.fill(x, 1, 4, 2, pal('o'));
                 shaded.fill(x + 1, 1, 2, 1, pal('y'));
@@ -128,13 +132,14 @@ Canvas enemySprite(int kind)
             return outlined(shaded, pal('k'));
         }
         default: {
-            // Small: a fast diamond drone.
+            // Small: a fast diamond drone, a red hull round a dark maroon
+            // socket with a hot eye, so the hit flash keeps its shape.
             const Canvas ink = fromMap({
-                "..oo..",
-                ".oYyo.",
-                "oyYwyo",
-                "rRyyRr",
-                ".rRRr.",
+                "..RR..",
+                ".Rmmr.",
+                "RmYymr",
+                "rmyomr",
+                ".rmmr.",
                 "..rr..",
             });
             return outlined(ink.padded(1, 1, 1, 1), pal('k'));

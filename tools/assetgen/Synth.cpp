@@ -1,6 +1,7 @@
 #include "Synth.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace assetgen {
 
@@ -167,6 +168,38 @@ void normalise(Samples& samples, float peak)
     const float gain = peak / loudest;
     for (float& s : samples) {
         s *= gain;
+    }
+}
+
+double loudestLevel(const Samples& samples, double seconds)
+{
+    const std::size_t window = static_cast<std::size_t>(std::max(1L, samplesFor(seconds)));
+    double sum = 0.0;
+    double loudest = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+        if (i >= window) {
+            sum -= static_cast<double>(samples[i - window]) * samples[i - window];
+        }
+        loudest = std::max(loudest, sum);
+    }
+    const double rms = std::sqrt(std::max(loudest, 0.0) / static_cast<double>(window));
+    return 20.0 * std::log10(std::max(rms, 1e-9));
+}
+
+void levelTo(Samples& samples, double loudness, double playVolume, float maxPeak)
+{
+    const double now = loudestLevel(samples, 0.1) + 20.0 * std::log10(playVolume);
+    double gain = std::pow(10.0, (loudness - now) / 20.0);
+    float loudest = 0.0f;
+    for (float s : samples) {
+        loudest = std::max(loudest, s < 0.0f ? -s : s);
+    }
+    if (loudest * gain > maxPeak) {
+        gain = maxPeak / loudest;
+    }
+    for (float& s : samples) {
+        s = static_cast<float>(s * gain);
     }
 }
 

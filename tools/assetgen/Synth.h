@@ -59,6 +59,15 @@ long samplesFor(double seconds);
 // Scales the buffer so that its loudest sample is at peak (of full scale 1).
 void normalise(Samples& samples, float peak);
 
+// The RMS level of the loudest stretch of the given length (a shorter sound
+// counts as padded with silence), in dB of full scale.
+double loudestLevel(const Samples& samples, double seconds);
+
+// Scales the buffer so that loudestLevel over 100 ms, once the game plays it
+// at playVolume, is loudness dB of full scale; the loudest sample (in the
+// file) then stays at or below maxPeak, even if that leaves it quieter.
+void levelTo(Samples& samples, double loudness, double playVolume, float maxPeak);
+
 // A one-pole low-pass over a looping buffer: the filter first runs once round
 // the loop so that its state at the start is the one the end leaves behind.
 void smoothLoop(Samples& samples, double coefficient);
