@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/PadKeys.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -111,7 +112,6 @@ TEST(PadKeys, EachPadStateSetsItsKeys)
          }),
          {kOne, kTwo, kThree}},
         {"Y alone", with([](PadState& p) { p.y = true; }), {kTwo}},
-        {"Start is no key", with([](PadState& p) { p.start = true; }), {}},
         {"Back just pressed", with([](PadState& p) { p.backHeldMs = 0; }), {}},
         {"Back held a moment short of a second",
          with([](PadState& p) { p.backHeldMs = kBackHoldToQuitMs - 1; }),
@@ -146,42 +146,11 @@ TEST(PadKeys, KeepsWhatTheKeyboardHolds)
     EXPECT_EQ(keysDown(keys), (std::set<int>{kSpace, kP, kD, kA}));
 }
 
-TEST(PadKeys, OnlyStartAsksForThePause)
-{
-    EXPECT_FALSE(padWantsPause({}));
-    EXPECT_FALSE(padWantsPause(with([](PadState& p) {
-        p.a = true;
-        p.backHeldMs = 2000;
-    })));
-    EXPECT_TRUE(padWantsPause(with([](PadState& p) { p.start = true; })));
-}
-
-// A pad made by SDL itself, plugged into the running platform: its presses
-// reach the game's key state frame by frame, and pulling it out lets go.
-class SdlPlatformGamepad : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The offscreen window never has the focus, and SDL drops pad input
-        // while no window of the program has it.
-        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-        platform_.openWindow("Varkelo", 960, 960, true);
-    }
-    void TearDown() override
-    {
-        if (joystick_ != nullptr) {
-            SDL_JoystickClose(joystick_);
-        }
-        if (index_ >= 0) {
-            SDL_JoystickDetachVirtual(index_);
-        }
-        platform_.closeWindow();
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
-    }
+// A pad made by SDL itself, plugged in and pulled out at will. SDL must be
+// up with its game controller layer.
+class VirtualPad {
+public:
+    ~VirtualPad() { pullOut(); }
 
     void plugIn()
     {
@@ -197,13 +166,59 @@ protected:
         joystick_ = SDL_JoystickOpen(index_);
         ASSERT_NE(joystick_, nullptr) << SDL_GetError();
     }
-
     void pullOut()
     {
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        SDL_JoystickDetachVirtual(index_);
-        index_ = -1;
+        if (joystick_ != nullptr) {
+            SDL_JoystickClose(joystick_);
+            joystick_ = nullptr;
+        }
+        if (index_ >= 0) {
+            SDL_JoystickDetachVirtual(index_);
+            index_ = -1;
+        }
+    }
+
+    // The virtual pad's buttons and axes are numbered as SDL's controller ones.
+    void button(SDL_GameControllerButton which, bool down)
+    {
+        SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0);
+    }
+    void axis(SDL_GameControllerAxis which, int value)
+    {
+        SDL_JoystickSetVirtualAxis(joystick_, which, static_cast<Sint16>(value));
+    }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+// SDL drops pad input while no window of the program has the focus, and the
+// windows of these tests never have it.
+class PadInBackground : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1); }
+    void TearDown() override { unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS"); }
+};
+
+// The pad plugged into the running platform: its presses reach the game's key
+// state frame by frame, and pulling it out lets go.
+class SdlPlatformGamepad : public PadInBackground {
+protected:
+    void SetUp() override
+    {
+        PadInBackground::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        platform_.openWindow("Varkelo", 960, 960, true);
+    }
+    void TearDown() override
+    {
+        pad_.pullOut();
+        platform_.closeWindow();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+        PadInBackground::TearDown();
     }
 
     // One frame of the game: messages, then the sampled keys.
@@ -217,66 +232,129 @@ protected:
         return keysDown(keys);
     }
 
-    void button(SDL_GameControllerButton which, bool down)
-    {
-        SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0);
-    }
-    void axis(SDL_GameControllerAxis which, int value)
-    {
-        SDL_JoystickSetVirtualAxis(joystick_, which, static_cast<Sint16>(value));
-    }
-
     SdlPlatform platform_;
-    int index_ = -1;
-    SDL_Joystick* joystick_ = nullptr;
+    VirtualPad pad_;
 };
 
 TEST_F(SdlPlatformGamepad, PressesReachTheKeyStateAndLetGoWhenUnplugged)
 {
     EXPECT_EQ(frame(), std::set<int>{});
-    plugIn();
+    pad_.plugIn();
     EXPECT_EQ(frame(), std::set<int>{});
 
-    button(SDL_CONTROLLER_BUTTON_A, true);
+    pad_.button(SDL_CONTROLLER_BUTTON_A, true);
     EXPECT_EQ(frame(), std::set<int>{kSpace});
-    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
-    axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    pad_.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    pad_.axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
     EXPECT_EQ(frame(), (std::set<int>{kSpace, kLeftShift, kD}));
-    button(SDL_CONTROLLER_BUTTON_A, false);
-    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
-    axis(SDL_CONTROLLER_AXIS_LEFTX, 4000);
-    button(SDL_CONTROLLER_BUTTON_X, true);
+    pad_.button(SDL_CONTROLLER_BUTTON_A, false);
+    pad_.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    pad_.axis(SDL_CONTROLLER_AXIS_LEFTX, 4000);
+    pad_.button(SDL_CONTROLLER_BUTTON_X, true);
     EXPECT_EQ(frame(), std::set<int>{kOne});
+    // Start is no key.
+    pad_.button(SDL_CONTROLLER_BUTTON_X, false);
+    pad_.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_EQ(frame(), std::set<int>{});
+    pad_.button(SDL_CONTROLLER_BUTTON_START, false);
 
-    // Pulled out while X is down: the key is up at the next frame.
-    pullOut();
+    // Pulled out while B is down: the key is up at the next frame.
+    pad_.button(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(frame(), std::set<int>{kThree});
+    pad_.pullOut();
     EXPECT_EQ(frame(), std::set<int>{});
 
     // Plugged in again, it works as before.
-    plugIn();
-    button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    pad_.plugIn();
+    pad_.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     EXPECT_EQ(frame(), std::set<int>{kW});
 }
 
 TEST_F(SdlPlatformGamepad, BackQuitsOnlyWhenHeldForASecond)
 {
-    plugIn();
+    pad_.plugIn();
     frame();
-    button(SDL_CONTROLLER_BUTTON_BACK, true);
+    pad_.button(SDL_CONTROLLER_BUTTON_BACK, true);
     EXPECT_EQ(frame(), std::set<int>{});
-    button(SDL_CONTROLLER_BUTTON_BACK, false);
+    pad_.button(SDL_CONTROLLER_BUTTON_BACK, false);
     EXPECT_EQ(frame(), std::set<int>{});
 
-    button(SDL_CONTROLLER_BUTTON_BACK, true);
-    const Uint32 pressed = SDL_GetTicks();
+    // The hold starts at the first frame that sees Back, between these two.
+    pad_.button(SDL_CONTROLLER_BUTTON_BACK, true);
+    const Uint32 before = SDL_GetTicks();
     EXPECT_EQ(frame(), std::set<int>{});
-    while (SDL_GetTicks() - pressed < kBackHoldToQuitMs - 200) {
-        EXPECT_EQ(frame(), std::set<int>{}) << SDL_GetTicks() - pressed << " ms";
+    const Uint32 seen = SDL_GetTicks();
+    for (;;) {
+        const std::set<int> keys = frame();
+        const Uint32 held = SDL_GetTicks() - before;  // at least what the frame saw
+        if (held >= kBackHoldToQuitMs) {
+            break;
+        }
+        EXPECT_EQ(keys, std::set<int>{}) << held << " ms";
     }
-    SDL_Delay(300);
+    while (SDL_GetTicks() - seen < kBackHoldToQuitMs) {
+        SDL_Delay(5);
+    }
     EXPECT_EQ(frame(), std::set<int>{kEscape});
-    button(SDL_CONTROLLER_BUTTON_BACK, false);
+    pad_.button(SDL_CONTROLLER_BUTTON_BACK, false);
     EXPECT_EQ(frame(), std::set<int>{});
+}
+
+// The pads on their own, with no window: Start asks for the pause once per
+// press, from the messages alone.
+class GamepadsStart : public PadInBackground {
+protected:
+    void SetUp() override
+    {
+        PadInBackground::SetUp();
+        pads_.start();
+        pad_.plugIn();
+        pump();
+        ASSERT_EQ(pads_.count(), 1);
+    }
+    void TearDown() override
+    {
+        pad_.pullOut();
+        pads_.stop();
+        PadInBackground::TearDown();
+    }
+    void pump()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            pads_.handleEvent(event);
+        }
+    }
+
+    Gamepads pads_;
+    VirtualPad pad_;
+};
+
+TEST_F(GamepadsStart, AsksForThePauseOncePerPress)
+{
+    EXPECT_FALSE(pads_.takePausePress());
+    pad_.button(SDL_CONTROLLER_BUTTON_START, true);
+    pump();
+    EXPECT_TRUE(pads_.takePausePress());
+    EXPECT_FALSE(pads_.takePausePress());
+    // Held on, then let go: no second request.
+    pump();
+    EXPECT_FALSE(pads_.takePausePress());
+    pad_.button(SDL_CONTROLLER_BUTTON_START, false);
+    pump();
+    EXPECT_FALSE(pads_.takePausePress());
+    // Other buttons are no pause.
+    pad_.button(SDL_CONTROLLER_BUTTON_A, true);
+    pad_.button(SDL_CONTROLLER_BUTTON_BACK, true);
+    pump();
+    EXPECT_FALSE(pads_.takePausePress());
+    pad_.button(SDL_CONTROLLER_BUTTON_START, true);
+    pump();
+    EXPECT_TRUE(pads_.takePausePress());
+    // A pad pulled out is closed.
+    pad_.pullOut();
+    pump();
+    EXPECT_EQ(pads_.count(), 0);
 }
 
 }  // namespace

@@ -35,7 +35,6 @@ void Gamepads::stop()
     }
     pads_.clear();
     backDown_ = false;
-    startDown_ = false;
     pausePressed_ = false;
     if (started_) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -75,6 +74,9 @@ void Gamepads::handleEvent(const SDL_Event& event)
             SDL_GameControllerClose(*gone);
             pads_.erase(gone);
         }
+    } else if (event.type == SDL_CONTROLLERBUTTONDOWN &&
+               event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+        pausePressed_ = true;
     }
 }
 
@@ -104,7 +106,6 @@ PadState Gamepads::sample(std::uint32_t nowMs)
         state.y |= down(SDL_CONTROLLER_BUTTON_Y);
         state.leftShoulder |= down(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
         state.rightShoulder |= down(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-        state.start |= down(SDL_CONTROLLER_BUTTON_START);
         back |= down(SDL_CONTROLLER_BUTTON_BACK);
     }
 
@@ -113,11 +114,6 @@ PadState Gamepads::sample(std::uint32_t nowMs)
     }
     backDown_ = back;
     state.backHeldMs = back ? nowMs - backDownSince_ : 0;
-
-    if (padWantsPause(state) && !startDown_) {
-        pausePressed_ = true;
-    }
-    startDown_ = padWantsPause(state);
     return state;
 }
 

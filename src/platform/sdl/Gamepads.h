@@ -24,12 +24,14 @@ public:
     // Without it the game still runs on the keyboard alone.
     void start();
     void stop();
-    // Opens a pad that was plugged in and closes one that was pulled out.
+    // Opens a pad that was plugged in and closes one that was pulled out, and
+    // notes a press of Start.
     void handleEvent(const SDL_Event& event);
     // All open pads together, as they are now; nowMs (SDL ticks) times how
     // long Back has been held.
     PadState sample(std::uint32_t nowMs);
-    // True once for every press of Start, at the frame it went down.
+    // True once after Start was pressed on any pad: the pad's pause button.
+    // Taken from the messages, so it is seen in a paused frame as well.
     bool takePausePress();
 
     int count() const { return static_cast<int>(pads_.size()); }
@@ -41,7 +43,6 @@ private:
     bool started_ = false;
     bool backDown_ = false;
     std::uint32_t backDownSince_ = 0;
-    bool startDown_ = false;
     bool pausePressed_ = false;
 };
 

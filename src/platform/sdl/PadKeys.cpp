@@ -39,9 +39,4 @@ void addPadKeys(const PadState& pad, std::uint8_t keys[kKeyCount])
     pressIf(pad.backHeldMs >= kBackHoldToQuitMs, kEscape, keys);
 }
 
-bool padWantsPause(const PadState& pad)
-{
-    return pad.start;
-}
-
 }  // namespace varkelo

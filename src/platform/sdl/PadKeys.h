@@ -22,7 +22,6 @@ struct PadState {
     bool y = false;  // top face button (Triangle)
     bool leftShoulder = false;
     bool rightShoulder = false;
-    bool start = false;
     // How long Back has been held without a break, in milliseconds; 0 when up.
     std::uint32_t backHeldMs = 0;
 };
@@ -37,10 +36,7 @@ constexpr std::uint32_t kBackHoldToQuitMs = 1000;
 // S, D; A fires as Space; either shoulder teleports as left Shift; X, Y and B
 // choose the shot kinds as 1, 2 and 3; Back held long enough quits as Escape.
 // Bytes are only ever set, never cleared, so a key is down when the keyboard or
-// the pad says so. Start is not a key: see padWantsPause.
+// the pad says so. Start is no key: it asks for the pause (Gamepads).
 void addPadKeys(const PadState& pad, std::uint8_t keys[kKeyCount]);
-
-// True when Start is down: the pad's pause button.
-bool padWantsPause(const PadState& pad);
 
 }  // namespace varkelo
