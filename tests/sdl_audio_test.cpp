@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/MasterStage.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "sdl_test_support.h"
 
@@ -212,32 +214,56 @@ TEST_F(SdlAudio, OldHandlesLeaveNewerVoicesAlone)
     EXPECT_FALSE(platform().isVoicePlaying(extra));
 }
 
-TEST_F(SdlAudio, VolumeIsALinearGainThatSaturates)
+// What the master stage makes of one 10000-level voice at `volume` when the
+// sum stays under the limiter's ceiling.
+int belowCeiling(float volume)
+{
+    return static_cast<int>(
+        std::lrint(10000.0f / 32768.0f * volume * MasterStage::kHeadroom * 32768.0f));
+}
+
+TEST_F(SdlAudio, VolumeIsALinearGainBeforeTheMasterStage)
 {
     OutputMeter meter;
     Mix_SetPostMix(&OutputMeter::measure, &meter);
     const VoiceHandle voice = platform().playSound(tone_, true, 2.0f);
-    EXPECT_EQ(meter.peakFromNow(), 20000);
+    EXPECT_EQ(meter.peakFromNow(), belowCeiling(2.0f));
     platform().setVoiceVolume(voice, 0.5f);
-    EXPECT_EQ(meter.peakFromNow(), 5000);
+    EXPECT_EQ(meter.peakFromNow(), belowCeiling(0.5f));
     platform().setVoiceVolume(voice, 4.0f);
-    EXPECT_EQ(meter.peakFromNow(), 32767);  // clipped, not wrapped round
+    EXPECT_EQ(meter.peakFromNow(), belowCeiling(4.0f));
     platform().setVoiceVolume(voice, -1.0f);
     EXPECT_EQ(meter.peakFromNow(), 0);
     platform().stopVoice(voice);
 
-    // The gain belongs to the voice and holds on channels used before (the
-    // mixer forgets a channel's gain when its sound stops).
+    // The gain belongs to the voice and holds on voices used before.
     for (int i = 0; i < 2 * 128; ++i) {
         platform().stopVoice(platform().playSound(tone_, true, 2.0f));
     }
     const VoiceHandle quiet = platform().playSound(tone_, true, 0.25f);
-    EXPECT_EQ(meter.peakFromNow(), 2500);
+    EXPECT_EQ(meter.peakFromNow(), belowCeiling(0.25f));
     const VoiceHandle loud = platform().playSound(tone_, true, 3.0f);
     platform().stopVoice(quiet);
-    EXPECT_EQ(meter.peakFromNow(), 30000);
+    EXPECT_EQ(meter.peakFromNow(), belowCeiling(3.0f));
     platform().stopVoice(loud);
     EXPECT_EQ(meter.peakFromNow(), 0);
+}
+
+TEST_F(SdlAudio, ASumPastFullScaleIsLimitedNotClipped)
+{
+    OutputMeter meter;
+    Mix_SetPostMix(&OutputMeter::measure, &meter);
+    // Four voices at 2.5 sum to three times full scale.
+    std::vector<VoiceHandle> voices;
+    for (int i = 0; i < 4; ++i) {
+        voices.push_back(platform().playSound(tone_, true, 2.5f));
+    }
+    const int limited = meter.peakFromNow();
+    EXPECT_LT(limited, 32767);
+    EXPECT_GE(limited, static_cast<int>(0.95f * MasterStage::kCeiling * 32768.0f));
+    for (const VoiceHandle voice : voices) {
+        platform().stopVoice(voice);
+    }
 }
 
 }  // namespace

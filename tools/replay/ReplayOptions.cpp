@@ -57,6 +57,9 @@ const char* usageText()
            "                      hp or maxHp; bossHp sets the boss's hp when its stage begins\n"
            "  --png DIR           render the frames of --png-frames to DIR/frame-NNNNNN.png\n"
            "  --png-frames LIST   frame numbers and ranges, e.g. 1,60,300-310\n"
+           "  --wav FILE          mix every sound of the run, as the game mixes it, into FILE:\n"
+           "                      a 16-bit stereo 44,100 Hz PCM WAV, one sixtieth of a second\n"
+           "                      per frame from frame 1 to the last frame\n"
            "  --help              this text\n";
 }
 
@@ -180,6 +183,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             }
             if (!parseFrameList(text, options.pngFrames)) {
                 error = "bad value for --png-frames: " + text;
+                return false;
+            }
+        } else if (option == "--wav") {
+            if (!takeValue(options.wavFile)) {
                 return false;
             }
         } else {

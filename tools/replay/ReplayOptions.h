@@ -32,6 +32,7 @@ struct Options {
     std::vector<ValueSetting> settings;
     std::string pngDir;
     std::set<int> pngFrames;
+    std::string wavFile;  // empty: no sound is mixed
     bool help = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include "ReplayOptions.h"
 #include "StateJson.h"
+#include "WavWriter.h"
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/OffscreenRenderer.h"
@@ -230,6 +231,20 @@ int run(int argc, char** argv)
         }
         options.pngDir = dir.string();
     }
+    std::unique_ptr<WavWriter> wavWriter;
+    if (!options.wavFile.empty()) {
+        if (options.frames > WavWriter::kMaxFrames) {
+            std::fprintf(stderr, "varkelo-replay: --wav holds at most %d frames\n",
+                         WavWriter::kMaxFrames);
+            return 2;
+        }
+        // Named from where the tool was started, like --png.
+        wavWriter = std::make_unique<WavWriter>();
+        if (!wavWriter->open(options.wavFile, error)) {
+            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (!options.resources.empty() && chdir(options.resources.c_str()) != 0) {
         std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",
                      options.resources.c_str());
@@ -258,6 +273,10 @@ int run(int argc, char** argv)
         platform.setDrawObserver(pngWriter.get());
     }
 
+    if (wavWriter) {
+        platform.setSoundObserver(wavWriter.get());
+    }
+
     ReplayHooks hooks(options);
     const auto g = std::make_unique<GameState>();
     g->hooks = &hooks;
@@ -277,9 +296,16 @@ int run(int argc, char** argv)
         keys.apply(frame, platform);
         running = runFrame(*g, platform);
         printState(frame);
+        if (wavWriter) {
+            wavWriter->mixThrough(frame);
+        }
     }
     if (!running) {
         shutDown(*g, platform);
+    }
+    if (wavWriter && !wavWriter->finish(error)) {
+        std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+        return 1;
     }
     std::fflush(stdout);
     return 0;

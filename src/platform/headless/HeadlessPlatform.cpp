@@ -29,6 +29,21 @@ std::string format(const char* pattern, auto... args)
 
 const std::string kUnknownPath = "?";
 
+bool isSoundCall(RecordedCall::Op op)
+{
+    switch (op) {
+        case RecordedCall::Op::LoadSound:
+        case RecordedCall::Op::PlaySound:
+        case RecordedCall::Op::StopVoice:
+        case RecordedCall::Op::PauseVoice:
+        case RecordedCall::Op::ResumeVoice:
+        case RecordedCall::Op::SetVoiceVolume:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::vector<RecordedCall> HeadlessPlatform::callsInFrame(int frame, RecordedCall::Op op) const
@@ -81,6 +96,9 @@ bool HeadlessPlatform::isVoicePaused(VoiceHandle voice) const
 void HeadlessPlatform::record(RecordedCall call)
 {
     call.frame = frame_;
+    if (soundObserver_ != nullptr && isSoundCall(call.op)) {
+        soundObserver_->soundCall(call);
+    }
     if (trace_) {
         std::string line = std::to_string(frame_) + " ";
         switch (call.op) {

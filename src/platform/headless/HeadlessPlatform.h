@@ -57,6 +57,14 @@ public:
     virtual void frameFinished(int frame) = 0;
 };
 
+// Receives every sound call as it is made (loads and voice operations, with
+// the handles the platform gave), for mixing a headless run's sound.
+class SoundObserver {
+public:
+    virtual ~SoundObserver() = default;
+    virtual void soundCall(const RecordedCall& call) = 0;
+};
+
 // A platform with no window, no audio device and no pacing. It records every
 // call, keeps the keyboard state the driver sets, checks that every loaded
 // file is there, and models voices as the real backend plays them: a looping
@@ -85,6 +93,7 @@ public:
     // Each printable call as a trace line "<frame> <op> <args>".
     void setTraceSink(std::function<void(const std::string&)> sink) { trace_ = std::move(sink); }
     void setDrawObserver(DrawObserver* observer) { drawObserver_ = observer; }
+    void setSoundObserver(SoundObserver* observer) { soundObserver_ = observer; }
 
     // Length of a loaded sound in frames of 1/60 s.
     int soundLengthFrames(SoundHandle sound) const;
@@ -142,6 +151,7 @@ private:
     std::vector<RecordedCall> calls_;
     std::function<void(const std::string&)> trace_;
     DrawObserver* drawObserver_ = nullptr;
+    SoundObserver* soundObserver_ = nullptr;
 
     std::unordered_map<std::string, ImageHandle> imageHandles_;
     std::vector<std::string> imagePaths_;  // by handle - 1

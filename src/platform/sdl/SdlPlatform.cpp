@@ -46,7 +46,7 @@ struct SdlPlatform::Impl {
     std::unordered_map<std::string, ImageHandle> imageHandles;
     int imageCount = 0;
     std::unordered_map<std::string, SoundHandle> soundHandles;
-    std::vector<Mix_Chunk*> sounds;  // by handle - 1
+    std::vector<PcmSound*> sounds;  // by handle - 1
 
     // Which keyboard state byte every SDL scancode sets.
     std::vector<std::pair<int, int>> keyPairs;
@@ -83,8 +83,8 @@ struct SdlPlatform::Impl {
 
     void close()
     {
-        for (Mix_Chunk* chunk : sounds) {
-            VoiceMixer::release(chunk);
+        for (PcmSound* sound : sounds) {
+            mixer.release(sound);
         }
         sounds.assign(sounds.size(), nullptr);
         mixer.close();
@@ -268,14 +268,14 @@ SoundHandle SdlPlatform::loadSound(const char* path)
     if (!isReadableFile(path)) {
         p.failToLoad(AssetType::Sound, path);
     }
-    Mix_Chunk* chunk = nullptr;
+    PcmSound* decoded = nullptr;
     if (p.mixer.open()) {
-        chunk = VoiceMixer::decode(path);
-        if (chunk == nullptr) {
+        decoded = VoiceMixer::decode(path);
+        if (decoded == nullptr) {
             p.failToLoad(AssetType::Sound, path);
         }
     }
-    p.sounds.push_back(chunk);
+    p.sounds.push_back(decoded);
     const SoundHandle handle = static_cast<SoundHandle>(p.sounds.size());
     p.soundHandles.emplace(path, handle);
     return handle;
@@ -297,11 +297,11 @@ void SdlPlatform::fillBox(float x, float y, float w, float h, float angle, std::
 VoiceHandle SdlPlatform::playSound(SoundHandle sound, bool loop, float volume)
 {
     Impl& p = *impl_;
-    Mix_Chunk* chunk = nullptr;
+    PcmSound* decoded = nullptr;
     if (sound >= 1 && static_cast<std::size_t>(sound) <= p.sounds.size()) {
-        chunk = p.sounds[static_cast<std::size_t>(sound) - 1];
+        decoded = p.sounds[static_cast<std::size_t>(sound) - 1];
     }
-    return p.mixer.play(chunk, loop, volume);
+    return p.mixer.play(decoded, loop, volume);
 }
 
 void SdlPlatform::stopVoice(VoiceHandle voice)

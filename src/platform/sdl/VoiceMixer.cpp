@@ -3,18 +3,21 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <algorithm>
 #include <optional>
 
+#include "platform/sdl/Mp3Stream.h"
 #include "platform/sdl/QuietStderr.h"
 
 namespace varkelo {
 
 namespace {
 
-constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
+// Sounds longer than this, in seconds, are decoded as they play.
+constexpr double kStreamLongerThan = 10.0;
+
+using Guard = std::lock_guard<std::mutex>;
 
 }  // namespace
 
@@ -27,18 +30,20 @@ VoiceMixer::~VoiceMixer()
 
 bool VoiceMixer::openDevice()
 {
-    // No format changes allowed: SDL converts to what we ask for, so the
-    // gain always sees 16-bit samples.
-    if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kOutputChannels, kChunkFrames, nullptr, 0) !=
-        0) {
-        return false;
+    // No format changes allowed: SDL converts to what we ask for, so decoded
+    // sounds and the device both have 16-bit stereo samples at the mix rate.
+    return Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kOutputChannels, kChunkFrames, nullptr, 0) ==
+           0;
+}
+
+bool VoiceMixer::openOffline()
+{
+    if (open_) {
+        return true;
     }
-    int frequency = 0;
-    Uint16 format = 0;
-    int outputChannels = 0;
-    Mix_QuerySpec(&frequency, &format, &outputChannels);
-    format_ = format;
-    return true;
+    offline_ = true;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    return open();
 }
 
 bool VoiceMixer::open()
@@ -72,11 +77,11 @@ bool VoiceMixer::open()
     if (!open_) {
         return false;
     }
-    Mix_AllocateChannels(kChannels);
-    for (int channel = 0; channel < kChannels; ++channel) {
-        channels_[static_cast<std::size_t>(channel)].voice = 0;
-        channels_[static_cast<std::size_t>(channel)].format = format_;
-        Mix_Volume(channel, MIX_MAX_VOLUME);
+    // The mixer's own channels stay unused: every sample comes from the bank.
+    Mix_AllocateChannels(0);
+    if (!offline_) {
+        Mix_HookMusic(&VoiceMixer::feed, this);
+        hooked_ = true;
     }
     return true;
 }
@@ -84,7 +89,10 @@ bool VoiceMixer::open()
 void VoiceMixer::close()
 {
     if (open_) {
-        Mix_HaltChannel(-1);
+        if (hooked_) {
+            Mix_HookMusic(nullptr, nullptr);
+            hooked_ = false;
+        }
         Mix_CloseAudio();
         Mix_Quit();
         open_ = false;
@@ -93,141 +101,112 @@ void VoiceMixer::close()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
     }
-    for (Channel& channel : channels_) {
-        channel.voice = 0;
-    }
+    const Guard guard(lock_);
+    bank_.stopAll();
 }
 
-Mix_Chunk* VoiceMixer::decode(const char* path)
+PcmSound* VoiceMixer::decode(const char* path)
 {
-    return Mix_LoadWAV(path);
-}
-
-void VoiceMixer::release(Mix_Chunk* chunk)
-{
-    if (chunk != nullptr) {
-        Mix_FreeChunk(chunk);
+    // The music is decoded as it plays, not kept decoded.
+    if (std::unique_ptr<PcmSound> streamed = openStreamedMp3(path, kStreamLongerThan)) {
+        return streamed.release();
     }
-}
-
-int VoiceMixer::play(Mix_Chunk* chunk, bool loop, float volume)
-{
-    const int voice = nextVoice_++;
-    if (!open_ || chunk == nullptr) {
-        return voice;
+    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    if (chunk == nullptr) {
+        return nullptr;
     }
-    int free = -1;
-    for (int step = 0; step < kChannels; ++step) {
-        const int channel = (nextChannel_ + step) % kChannels;
-        if (Mix_Playing(channel) == 0) {
-            free = channel;
-            break;
+    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    const std::size_t frames = chunk->alen / (kOutputChannels * sizeof(std::int16_t));
+    // The game's files are mono; decoded for a stereo device both sides are
+    // the same, and then one of them is all there is to keep.
+    bool same = true;
+    for (std::size_t frame = 0; frame < frames && same; ++frame) {
+        same = samples[2 * frame] == samples[2 * frame + 1];
+    }
+    auto* sound = new PcmSound;
+    sound->channels = same ? 1 : 2;
+    if (same) {
+        sound->samples.resize(frames);
+        for (std::size_t frame = 0; frame < frames; ++frame) {
+            sound->samples[frame] = samples[2 * frame];
         }
+    } else {
+        sound->samples.assign(samples, samples + 2 * frames);
     }
-    if (free < 0) {
-        return voice;
-    }
-    nextChannel_ = (free + 1) % kChannels;
-    Channel& channel = channels_[static_cast<std::size_t>(free)];
-    // The mixer drops a channel's effects whenever its sound ends, so the
-    // gain goes on again for every voice, before the sound starts.
-    Mix_UnregisterAllEffects(free);
-    channel.gain.store(std::max(volume, 0.0f), std::memory_order_relaxed);
-    channel.voice = voice;
-    Mix_Volume(free, MIX_MAX_VOLUME);
-    Mix_RegisterEffect(free, &VoiceMixer::applyGain, nullptr, &channel);
-    if (Mix_PlayChannel(free, chunk, loop ? -1 : 0) < 0) {
-        channel.voice = 0;
-        Mix_UnregisterAllEffects(free);
-    }
-    return voice;
+    Mix_FreeChunk(chunk);
+    return sound;
 }
 
-int VoiceMixer::channelOf(int voice) const
+void VoiceMixer::release(PcmSound* sound)
 {
-    if (voice <= 0 || !open_) {
-        return -1;
+    {
+        const Guard guard(lock_);
+        bank_.stopSound(sound);
     }
-    for (int channel = 0; channel < kChannels; ++channel) {
-        if (channels_[static_cast<std::size_t>(channel)].voice == voice) {
-            return channel;
-        }
-    }
-    return -1;
+    delete sound;
+}
+
+int VoiceMixer::play(PcmSound* sound, bool loop, float volume)
+{
+    const Guard guard(lock_);
+    // Without a device nothing plays, but the handle is still used up.
+    return bank_.play(open_ ? sound : nullptr, loop, volume);
 }
 
 void VoiceMixer::stop(int voice)
 {
-    const int channel = channelOf(voice);
-    if (channel < 0) {
-        return;
-    }
-    Mix_HaltChannel(channel);
-    channels_[static_cast<std::size_t>(channel)].voice = 0;
+    const Guard guard(lock_);
+    bank_.stop(voice);
 }
 
 void VoiceMixer::pause(int voice)
 {
-    const int channel = channelOf(voice);
-    if (channel < 0 || Mix_Playing(channel) == 0) {
-        return;
-    }
-    Mix_Pause(channel);
-    if (Mix_Paused(channel) == 0) {
-        // The mixer marks a pause with the time in milliseconds since SDL
-        // started, and that is 0 in the very first millisecond.
-        SDL_Delay(1);
-        Mix_Pause(channel);
-    }
+    const Guard guard(lock_);
+    bank_.pause(voice);
 }
 
 void VoiceMixer::resume(int voice)
 {
-    const int channel = channelOf(voice);
-    if (channel >= 0 && Mix_Playing(channel) != 0) {
-        Mix_Resume(channel);
-    }
+    const Guard guard(lock_);
+    bank_.resume(voice);
 }
 
 void VoiceMixer::setVolume(int voice, float volume)
 {
-    const int channel = channelOf(voice);
-    if (channel >= 0) {
-        channels_[static_cast<std::size_t>(channel)].gain.store(std::max(volume, 0.0f),
-                                                                std::memory_order_relaxed);
-    }
+    const Guard guard(lock_);
+    bank_.setVolume(voice, volume);
 }
 
 bool VoiceMixer::isPlaying(int voice) const
 {
-    // A paused channel still counts as playing.
-    const int channel = channelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    const Guard guard(lock_);
+    return bank_.isPlaying(voice);
 }
 
-// Runs on the audio thread, on the channel's own copy of its samples before
-// they are mixed.
-void VoiceMixer::applyGain(int, void* stream, int length, void* data)
+int VoiceMixer::lastVoice() const
 {
-    const Channel& channel = *static_cast<const Channel*>(data);
-    const float gain = channel.gain.load(std::memory_order_relaxed);
-    if (gain == 1.0f) {
-        return;
-    }
-    if (channel.format == AUDIO_S16SYS) {
-        auto* samples = static_cast<Sint16*>(stream);
-        const int count = length / static_cast<int>(sizeof(Sint16));
-        for (int i = 0; i < count; ++i) {
-            const float scaled = static_cast<float>(samples[i]) * gain;
-            samples[i] = static_cast<Sint16>(std::clamp(scaled, -32768.0f, 32767.0f));
-        }
-    } else if (channel.format == AUDIO_F32SYS) {
-        auto* samples = static_cast<float*>(stream);
-        const int count = length / static_cast<int>(sizeof(float));
-        for (int i = 0; i < count; ++i) {
-            samples[i] = std::clamp(samples[i] * gain, -1.0f, 1.0f);
-        }
-    }
+    const Guard guard(lock_);
+    return bank_.lastVoice();
+}
+
+void VoiceMixer::render(std::int16_t* out, int frames)
+{
+    const Guard guard(lock_);
+    bank_.render(out, frames);
+}
+
+float VoiceMixer::takeLowestGain()
+{
+    const Guard guard(lock_);
+    return bank_.master().takeLowestGain();
+}
+
+// Runs on the device's thread for every buffer it plays.
+void VoiceMixer::feed(void* data, std::uint8_t* stream, int length)
+{
+    auto& mixer = *static_cast<VoiceMixer*>(data);
+    const int frames = length / (kOutputChannels * static_cast<int>(sizeof(std::int16_t)));
+    mixer.render(reinterpret_cast<std::int16_t*>(stream), frames);
 }
 
 }  // namespace varkelo

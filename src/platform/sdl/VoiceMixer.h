@@ -1,22 +1,21 @@
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 
-struct Mix_Chunk;
+#include "platform/audio/VoiceBank.h"
 
 namespace varkelo {
 
-// Sound voices on SDL2_mixer: every voice has a mixer channel of its own and
-// a gain of ours, applied per sample with saturation so that it may go above
-// 1.0. Handles rise from 1 and are never reused; each remembers the channel
-// it was given, and a channel that has since gone to a newer voice no longer
-// answers to the old handle.
+// Sound voices on the sound device: SDL2_mixer opens the device and decodes
+// the files, and our own voice bank (fixed voices, a gain of ours per voice
+// that may go above 1.0, and the master stage) makes every sample the device
+// plays. Handles rise from 1 and are never reused.
+//
+// Opened offline, nothing is sent to the device and the owner pulls the mix
+// with render() instead, through the very same voices and master stage.
 class VoiceMixer {
 public:
-    static constexpr int kChannels = 128;
-
     VoiceMixer();
     ~VoiceMixer();
     VoiceMixer(const VoiceMixer&) = delete;
@@ -25,17 +24,20 @@ public:
     // Opens the audio device; when there is none, SDL's dummy driver, so
     // the game runs on in silence. True when either is open. Idempotent.
     bool open();
-    // Stops every voice and closes the device. Loaded sounds must be freed
-    // before.
+    // Opens only what decoding needs; the mix is pulled with render().
+    bool openOffline();
+    // Stops every voice and closes the device.
     void close();
     bool isOpen() const { return open_; }
 
-    // Decodes a sound file completely; nullptr when it cannot be decoded.
-    static Mix_Chunk* decode(const char* path);
-    static void release(Mix_Chunk* chunk);
+    // Decodes a sound file (the mixer must be open): completely, or, for a
+    // long MP3, as it plays. nullptr when it cannot be decoded.
+    static PcmSound* decode(const char* path);
+    // Stops every voice that plays the sound, then frees it.
+    void release(PcmSound* sound);
 
     // A new voice; the handle names no voice when nothing could be played.
-    int play(Mix_Chunk* chunk, bool loop, float volume);
+    int play(PcmSound* sound, bool loop, float volume);
     void stop(int voice);
     void pause(int voice);
     void resume(int voice);
@@ -43,25 +45,25 @@ public:
     bool isPlaying(int voice) const;
 
     // The highest handle given so far (0 before the first voice).
-    int lastVoice() const { return nextVoice_ - 1; }
+    int lastVoice() const;
+
+    // Offline: the next `frames` stereo frames of the mix.
+    void render(std::int16_t* out, int frames);
+    // The lowest gain the master stage's limiter applied since the last
+    // call (1 when it did not limit).
+    float takeLowestGain();
 
 private:
-    struct Channel {
-        int voice = 0;  // the newest voice given this channel; 0 for none
-        std::atomic<float> gain{1.0f};
-        std::uint16_t format = 0;
-    };
-
     bool openDevice();
-    int channelOf(int voice) const;
-    static void applyGain(int channel, void* stream, int length, void* data);
+    static void feed(void* data, std::uint8_t* stream, int length);
 
     bool open_ = false;
+    bool offline_ = false;
     bool subsystemStarted_ = false;
-    int nextVoice_ = 1;
-    int nextChannel_ = 0;
-    std::uint16_t format_ = 0;
-    std::array<Channel, kChannels> channels_;
+    bool hooked_ = false;
+    // The device's thread mixes while the game starts and stops voices.
+    mutable std::mutex lock_;
+    VoiceBank bank_;
 };
 
 }  // namespace varkelo

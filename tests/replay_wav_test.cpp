@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "WavWriter.h"
+
+namespace varkelo {
+namespace {
+
+namespace fs = std::filesystem;
+using replay::WavWriter;
+
+struct Wav {
+    bool valid = false;
+    std::vector<std::int16_t> samples;  // interleaved stereo
+};
+
+std::uint32_t u32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+std::uint16_t u16(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// Reads a WAV file that must be 16-bit stereo 44.1 kHz PCM with nothing but
+// its format and its samples.
+Wav readWav(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                          std::istreambuf_iterator<char>()};
+    Wav wav;
+    if (bytes.size() < 44) {
+        return wav;
+    }
+    const std::string text(bytes.begin(), bytes.begin() + 44);
+    const std::uint32_t dataBytes = u32(bytes, 40);
+    wav.valid = text.substr(0, 4) == "RIFF" && u32(bytes, 4) == bytes.size() - 8 &&
+                text.substr(8, 8) == "WAVEfmt " && u32(bytes, 16) == 16 && u16(bytes, 20) == 1 &&
+                u16(bytes, 22) == 2 && u32(bytes, 24) == 44100 && u32(bytes, 28) == 44100 * 4 &&
+                u16(bytes, 32) == 4 && u16(bytes, 34) == 16 && text.substr(36, 4) == "data" &&
+                dataBytes == bytes.size() - 44;
+    for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
+        wav.samples.push_back(static_cast<std::int16_t>(u16(bytes, at)));
+    }
+    return wav;
+}
+
+fs::path workFolder(const std::string& name)
+{
+    const fs::path work =
+        fs::temp_directory_path() / ("varkelo-wav-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    return work;
+}
+
+// The replay tool's options for one of the golden runs.
+std::string goldenOptions(const std::string& name)
+{
+    const std::string folder = std::string(VARKELO_SOURCE_DIR) + "/tests/golden/";
+    std::ifstream list(folder + "replays.txt");
+    std::string line;
+    while (std::getline(list, line)) {
+        if (line.rfind(name + " ", 0) == 0) {
+            return line.substr(name.size() + 1) + " --input " + folder + name + ".keys";
+        }
+    }
+    ADD_FAILURE() << "no golden run " << name;
+    return "";
+}
+
+// Feeds the sound lines of a trace into a writer of our own, frame by frame
+// as the tool does; the sounds are those in the build folder.
+void remix(const std::string& trace, WavWriter& writer)
+{
+    std::istringstream lines(trace);
+    std::string line;
+    std::map<std::string, int> sounds;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string op;
+        RecordedCall call;
+        words >> call.frame >> op;
+        int loop = 0;
+        if (op == "loadSound") {
+            call.op = RecordedCall::Op::LoadSound;
+            words >> call.path >> call.handle;
+            sounds[call.path] = call.handle;
+            call.path = test::binDir() + "/" + call.path;
+        } else if (op == "playSound") {
+            call.op = RecordedCall::Op::PlaySound;
+            words >> call.path >> loop >> call.volume >> call.voice;
+            call.loop = loop != 0;
+            call.handle = sounds[call.path];
+        } else if (op == "stopVoice") {
+            call.op = RecordedCall::Op::StopVoice;
+            words >> call.voice;
+        } else if (op == "pauseVoice") {
+            call.op = RecordedCall::Op::PauseVoice;
+            words >> call.voice;
+        } else if (op == "resumeVoice") {
+            call.op = RecordedCall::Op::ResumeVoice;
+            words >> call.voice;
+        } else if (op == "setVoiceVolume") {
+            call.op = RecordedCall::Op::SetVoiceVolume;
+            words >> call.voice >> call.volume;
+        } else {
+            continue;
+        }
+        writer.mixThrough(call.frame - 1);
+        writer.soundCall(call);
+    }
+}
+
+// The tool run from `work`, with the game's files from the build folder.
+test::CommandResult replayIn(const fs::path& work, const std::string& arguments,
+                             const std::string& input = "")
+{
+    return test::runCommand("cd " + work.string() + " && printf '" + input +
+                            "' | env -u DISPLAY timeout 120 " + test::binDir() +
+                            "/varkelo-replay --resources " + test::binDir() + " --input - " +
+                            arguments + " 2>&1");
+}
+
+TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
+{
+    struct Case {
+        const char* arguments;
+        const char* input;
+        int frames;
+    };
+    const Case cases[] = {
+        {"--frames 0", "", 0},
+        {"--frames 12", "", 12},
+        {"--frames 100", "5 tap ESCAPE\\n", 5},
+    };
+    const fs::path work = workFolder("frames");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove(work / "run.wav");
+        // Named from where the tool was started, not from --resources.
+        const test::CommandResult run =
+            replayIn(work, std::string(c.arguments) + " --wav run.wav", c.input);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output, "");
+        const Wav wav = readWav(work / "run.wav");
+        EXPECT_TRUE(wav.valid);
+        EXPECT_EQ(wav.samples.size(), static_cast<std::size_t>(c.frames) * 2 * 735);
+        // The title music plays from the first frame on.
+        EXPECT_EQ(std::any_of(wav.samples.begin(), wav.samples.end(),
+                              [](std::int16_t sample) { return sample != 0; }),
+                  c.frames > 0);
+    }
+
+    const test::CommandResult nowhere = replayIn(work, "--frames 2 --wav no/such/folder/run.wav");
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_NE(nowhere.output.find("no/such/folder/run.wav"), std::string::npos) << nowhere.output;
+    // More frames than a WAV file's sizes can count.
+    const test::CommandResult tooLong = replayIn(work, "--frames 2000000 --wav run.wav");
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_NE(tooLong.output.find("--wav"), std::string::npos) << tooLong.output;
+    fs::remove_all(work);
+}
+
+// Long seeded runs through the loudest moments of the game: the first waves'
+// fanfares over the music, and the boss fight. The limiter may take a peak
+// off now and then, but never hold the whole mix down for long.
+TEST(ReplayWav, LongRunsNeverReachFullScaleAndTheLimiterNeverDucksForLong)
+{
+    // The limiter's gain in any frame, and averaged over any second.
+    constexpr float kFrameFloor = 0.6f;
+    constexpr float kSecondFloor = 0.9f;
+
+    for (const std::string name : {"waves", "boss"}) {
+        SCOPED_TRACE(name);
+        const fs::path work = workFolder(name);
+        const std::string command =
+            "cd " + test::binDir() + " && timeout 300 ./varkelo-replay --trace --wav " +
+            (work / "run.wav").string() + " " + goldenOptions(name) +
+            " | grep -E '^[0-9]+ (loadSound|playSound|stopVoice|pauseVoice|resumeVoice|"
+            "setVoiceVolume) '";
+        const test::CommandResult run = test::runCommand(command);
+        ASSERT_FALSE(run.output.empty());
+        const Wav wav = readWav(work / "run.wav");
+        ASSERT_TRUE(wav.valid);
+        const int frames = static_cast<int>(wav.samples.size() / (2 * WavWriter::kSamplesPerFrame));
+        ASSERT_EQ(wav.samples.size(), static_cast<std::size_t>(frames) * 2 * 735);
+
+        // The same calls at the same frames, mixed here, give every sample
+        // (within a step: the trace prints volumes to six digits).
+        WavWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open((work / "remix.wav").string(), error)) << error;
+        remix(run.output, writer);
+        writer.mixThrough(frames);
+        ASSERT_TRUE(writer.finish(error)) << error;
+        const std::vector<std::int16_t> remixed = readWav(work / "remix.wav").samples;
+        ASSERT_EQ(remixed.size(), wav.samples.size());
+        int largestDifference = 0;
+        for (std::size_t i = 0; i < remixed.size(); ++i) {
+            largestDifference = std::max(largestDifference, std::abs(remixed[i] - wav.samples[i]));
+        }
+        EXPECT_LE(largestDifference, 1);
+        fs::remove_all(work);
+
+        int peak = 0;
+        for (const std::int16_t sample : wav.samples) {
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        EXPECT_LT(peak, 32767);
+        EXPECT_EQ(writer.peak(), peak);
+        // Loud enough that the run's sound is really in there.
+        EXPECT_GT(peak, 32768 / 4);
+
+        const std::vector<float>& gains = writer.lowestGains();
+        ASSERT_EQ(gains.size(), static_cast<std::size_t>(frames));
+        EXPECT_GE(*std::min_element(gains.begin(), gains.end()), kFrameFloor);
+        float lowestSecond = 1.0f;
+        for (std::size_t first = 0; first + 60 <= gains.size(); ++first) {
+            float sum = 0.0f;
+            for (std::size_t i = first; i < first + 60; ++i) {
+                sum += gains[i];
+            }
+            lowestSecond = std::min(lowestSecond, sum / 60.0f);
+        }
+        EXPECT_GE(lowestSecond, kSecondFloor);
+    }
+}
+
+}  // namespace
+}  // namespace varkelo

@@ -1,0 +1,167 @@
+#include "WavWriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/LoadFailure.h"
+
+namespace varkelo::replay {
+
+namespace {
+
+void putU32(std::uint8_t* to, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        to[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+void putU16(std::uint8_t* to, std::uint16_t value)
+{
+    to[0] = static_cast<std::uint8_t>(value);
+    to[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// The 44-byte header of a PCM WAV holding `dataBytes` of samples.
+std::vector<std::uint8_t> header(std::uint32_t dataBytes)
+{
+    std::vector<std::uint8_t> bytes(44);
+    std::uint8_t* at = bytes.data();
+    const auto text = [&](const char* four, int offset) {
+        for (int i = 0; i < 4; ++i) {
+            at[offset + i] = static_cast<std::uint8_t>(four[i]);
+        }
+    };
+    text("RIFF", 0);
+    putU32(at + 4, 36 + dataBytes);
+    text("WAVE", 8);
+    text("fmt ", 12);
+    putU32(at + 16, 16);
+    putU16(at + 20, 1);  // integer PCM
+    putU16(at + 22, 2);
+    putU32(at + 24, kMixRate);
+    putU32(at + 28, kMixRate * 4);
+    putU16(at + 32, 4);
+    putU16(at + 34, 16);
+    text("data", 36);
+    putU32(at + 40, dataBytes);
+    return bytes;
+}
+
+}  // namespace
+
+WavWriter::~WavWriter()
+{
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+    for (PcmSound* sound : sounds_) {
+        mixer_.release(sound);
+    }
+}
+
+bool WavWriter::open(const std::string& path, std::string& error)
+{
+    if (!mixer_.openOffline()) {
+        error = "cannot open the sound decoder";
+        return false;
+    }
+    if (path.empty()) {
+        return true;
+    }
+    file_ = std::fopen(path.c_str(), "wb");
+    const std::vector<std::uint8_t> empty = header(0);
+    if (file_ == nullptr || std::fwrite(empty.data(), 1, empty.size(), file_) != empty.size()) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+int WavWriter::mixerVoice(VoiceHandle voice) const
+{
+    if (voice < 1 || voice > static_cast<int>(voices_.size())) {
+        return 0;
+    }
+    return voices_[static_cast<std::size_t>(voice) - 1];
+}
+
+void WavWriter::soundCall(const RecordedCall& call)
+{
+    switch (call.op) {
+        case RecordedCall::Op::LoadSound:
+            if (call.handle > static_cast<int>(sounds_.size())) {
+                PcmSound* sound = VoiceMixer::decode(call.path.c_str());
+                if (sound == nullptr) {
+                    // Where the game itself would fail to load it.
+                    std::fprintf(stderr, "%s\n",
+                                 loadFailureMessage(AssetType::Sound, call.path).text.c_str());
+                    std::exit(1);
+                }
+                sounds_.resize(static_cast<std::size_t>(call.handle), nullptr);
+                sounds_[static_cast<std::size_t>(call.handle) - 1] = sound;
+            }
+            break;
+        case RecordedCall::Op::PlaySound: {
+            PcmSound* sound = nullptr;
+            if (call.handle >= 1 && call.handle <= static_cast<int>(sounds_.size())) {
+                sound = sounds_[static_cast<std::size_t>(call.handle) - 1];
+            }
+            voices_.resize(std::max(voices_.size(), static_cast<std::size_t>(call.voice)), 0);
+            voices_[static_cast<std::size_t>(call.voice) - 1] =
+                mixer_.play(sound, call.loop, call.volume);
+            break;
+        }
+        case RecordedCall::Op::StopVoice:
+            mixer_.stop(mixerVoice(call.voice));
+            break;
+        case RecordedCall::Op::PauseVoice:
+            mixer_.pause(mixerVoice(call.voice));
+            break;
+        case RecordedCall::Op::ResumeVoice:
+            mixer_.resume(mixerVoice(call.voice));
+            break;
+        case RecordedCall::Op::SetVoiceVolume:
+            mixer_.setVolume(mixerVoice(call.voice), call.volume);
+            break;
+        default:
+            break;
+    }
+}
+
+void WavWriter::mixThrough(int frame)
+{
+    while (framesMixed_ < frame && framesMixed_ < kMaxFrames) {
+        mixer_.render(block_.data(), kSamplesPerFrame);
+        lowestGains_.push_back(mixer_.takeLowestGain());
+        for (std::size_t i = 0; i < block_.size(); ++i) {
+            const int sample = block_[i];
+            peak_ = std::max(peak_, sample < 0 ? -sample : sample);
+            putU16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(sample));
+        }
+        if (file_ != nullptr) {
+            std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
+        }
+        ++framesMixed_;
+    }
+}
+
+bool WavWriter::finish(std::string& error)
+{
+    if (file_ == nullptr) {
+        return true;
+    }
+    const auto dataBytes = static_cast<std::uint32_t>(framesMixed_) * kBytesPerFrame;
+    const std::vector<std::uint8_t> complete = header(dataBytes);
+    const bool written = std::ferror(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 &&
+                         std::fwrite(complete.data(), 1, complete.size(), file_) == complete.size();
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!written || !closed) {
+        error = "cannot write the WAV file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace varkelo::replay
