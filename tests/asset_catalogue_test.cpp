@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -129,13 +131,13 @@ struct Outcome {
     std::string stderrText;
 };
 
-// Runs the replay tool on a copy of Resources/ without one file.
 fs::path missingFolder(const std::string& missing)
 {
-    return fs::temp_directory_path() /
-           ("varkelo-missing-" + std::to_string(std::hash<std::string>{}(missing)));
+    return fs::temp_directory_path() / ("varkelo-missing-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(std::hash<std::string>{}(missing)));
 }
 
+// Runs the replay tool on a copy of Resources/ without one file.
 Outcome runWithout(const std::string& missing)
 {
     const fs::path dir = missingFolder(missing);

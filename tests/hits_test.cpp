@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "app/Scenes.h"
 #include "enemy/Enemies.h"
 #include "enemy/Hits.h"
@@ -563,6 +564,124 @@ TEST_F(HitsTest, AKillInTheGameSceneLevelsUpAndSpinsInTheSameFrame)
     EXPECT_EQ(g.slotMachine.spinCredits, 0);
     EXPECT_EQ(g.hud.killsDisplay.digits[0], 1);
     EXPECT_EQ(enemy.flashTimer, 59) << "the death step ran in the same frame";
+}
+
+// --- a hit on the ship and what follows it in the same frame ---------------
+
+struct SpinInHitFrameCase {
+    const char* name;
+    int damage;  // 20 of 20 hit points is fatal
+};
+
+class SpinInHitFrameTest : public HitsTest,
+                           public ::testing::WithParamInterface<SpinInHitFrameCase> {};
+
+// The hit finds no reel turning, then the slot machine starts a spin on a
+// stored credit later in the same frame: its sound must be held as if the
+// spin had been under way at the hit.
+TEST_P(SpinInHitFrameTest, TheNewSpinsSoundIsHeldLikeOneUnderWay)
+{
+    const bool fatal = GetParam().damage >= g.stats.hp;
+    g.wave.spawnDelay = 100000;
+    g.slotMachine.spinCredits = 1;
+    placeEnemyShot(20, 0, ship.x, ship.y, GetParam().damage);
+
+    gameFrame();
+    ASSERT_TRUE(g.stats.hitFreeze);
+    ASSERT_EQ(g.stats.alive, !fatal);
+    ASSERT_FALSE(g.slotMachine.idle) << "the spin started in the hit frame";
+    const VoiceHandle rotate = lastVoiceOf(fake::slotRotateSound);
+    ASSERT_NE(rotate, -1);
+    EXPECT_EQ(g.slotMachine.slotRotateVoice, rotate);
+    if (fatal) {
+        EXPECT_FALSE(platform.isVoicePlaying(rotate)) << "stopped at once";
+    } else {
+        EXPECT_TRUE(platform.isVoicePaused(rotate)) << "paused with the freeze";
+    }
+
+    // The freeze ends after 15 frames; a dead ship's freeze never ends.
+    for (int frame = 0; frame < 15; ++frame) {
+        EXPECT_TRUE(fatal || platform.isVoicePaused(rotate)) << "frame " << frame;
+        gameFrame();
+    }
+    EXPECT_EQ(platform.isVoicePlaying(rotate), !fatal);
+    EXPECT_FALSE(platform.isVoicePaused(rotate));
+    EXPECT_EQ(callsOf(RecordedCall::Op::ResumeVoice).size(), fatal ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hits, SpinInHitFrameTest,
+                         ::testing::Values(SpinInHitFrameCase{"hit", 1},
+                                           SpinInHitFrameCase{"fatalHit", 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The ship's hits come before the enemies' in a frame: a ship destroyed first
+// leaves no defeat to start when the same frame's shot empties the boss.
+TEST_F(HitsTest, TheShipDestroyedInTheFrameOfTheBossKillEndsInGameOver)
+{
+    constexpr ImageHandle kBossSprite = 300;
+    g.assets.bossSprite = kBossSprite;
+    g.scene = SceneId::Game;
+    g.wave.bossStage = true;
+    g.wave.spawnDelay = 100000;
+    g.wave.randomSpawnTimer = 100000;
+    g.boss.restTimer = 100000;
+    EnemySlot& boss = placeEnemy(kBossSlot, EnemyKind::Big, 320.0f, 240.0f);
+    boss.kind = EnemyKind::Boss;
+    boss.radius = 128.0f;
+    boss.hp = 4;
+    placeEnemyShot(20, 0, ship.x, ship.y, g.stats.hp);
+    const float speed = shotKindInfo(static_cast<int>(ShotKind::Large)).speed;
+    placeShot(0, ShotKind::Large, 320.0f, 240.0f + speed);  // damage 4: the last of it
+
+    gameFrame();
+    ASSERT_FALSE(g.stats.alive);
+    ASSERT_FALSE(boss.alive) << "the shot still empties the boss";
+    EXPECT_FALSE(g.boss.cutscene) << "no defeat";
+    EXPECT_FALSE(g.fade.active) << "no clear request";
+    EXPECT_NE(g.nextScene, SceneId::Clear);
+
+    // The death sequence runs as usual into the game-over scene; the boss
+    // stands white where it was, and no white cover is ever drawn.
+    platform.clearCalls();
+    int frames = 0;
+    while (g.scene == SceneId::Game && frames < 1000) {
+        runFrame(g, platform);
+        ++frames;
+    }
+    EXPECT_EQ(g.scene, SceneId::GameOver);
+    EXPECT_EQ(frames, 360) << "180 frames to the fade, then its 180";
+    for (const RecordedCall& call : callsOf(RecordedCall::Op::FillBox)) {
+        ASSERT_NE(call.colour >> 8, 0xffffffu) << "white box in frame " << call.frame;
+    }
+    int bossDrawn = 0;
+    for (const RecordedCall& call : imagesDrawn()) {
+        if (call.handle == kBossSprite) {
+            EXPECT_EQ(call.colour, 0xffffffffu);
+            ++bossDrawn;
+        }
+    }
+    EXPECT_EQ(bossDrawn, frames) << "in every frame of the sequence";
+}
+
+// Counters stop at the largest 32-bit value instead of wrapping to negative.
+TEST_F(HitsTest, AKillAtTheTopOfEveryCounterLeavesThemAtTheirLimit)
+{
+    EnemySlot& enemy = placeEnemy(10, EnemyKind::Normal, 200.0f, 300.0f);
+    enemy.hp = 1;
+    ASSERT_GT(enemy.moneyReward, 1);
+    ASSERT_GT(enemy.expReward, 1);
+    g.stats.money = kCounterMax - 1;
+    g.stats.exp = kCounterMax - 1;
+    g.stats.kills = kCounterMax;
+    g.stats.damageDealt = kCounterMax - 1;
+    placeShot(0, ShotKind::Large, 200.0f, 300.0f);
+    hitSteps();
+    ASSERT_FALSE(enemy.alive);
+    EXPECT_EQ(g.stats.money, kCounterMax);
+    EXPECT_EQ(g.stats.exp, kCounterMax);
+    EXPECT_EQ(g.stats.kills, kCounterMax);
+    EXPECT_EQ(g.stats.damageDealt, kCounterMax);
+    EXPECT_EQ(score(g.stats), kCounterMax);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "TestSupport.h"
@@ -98,11 +102,12 @@ TEST(ReplayTool, SetValuesApplyAfterTheNewGameReset)
         "10 tap SPACE\\n");
     EXPECT_NE(reset.out.find("\"level\":3,\"money\":1234"), std::string::npos) << reset.out;
 
-    // The state line's score is exact even for values far beyond play.
+    // The state line's score is the game's own, which stops at the largest
+    // counter value.
     const ReplayRun rich =
         replay("--state --from 190 --to 190 --frames 190 --set money=2000000000 --input -",
                "10 tap SPACE\\n");
-    EXPECT_NE(rich.out.find("\"score\":20000000000}"), std::string::npos) << rich.out;
+    EXPECT_NE(rich.out.find("\"score\":2147483647}"), std::string::npos) << rich.out;
 }
 
 TEST(ReplayTool, EscapeEndsTheRunInItsFrame)
@@ -155,6 +160,31 @@ TEST(ReplayTool, BadCommandLinesAndScriptsExitWithTwo)
         {"--start-wave 17", "", "--start-wave"},
         {"--set speed=3", "", "--set"},
         {"--png-frames 5-3", "", "--png-frames"},
+        {"--png x --png-frames 0", "", "--png-frames"},
+        {"--png x --png-frames 600-601", "", "--png-frames"},
+        {"--frames 10 --png x --png-frames 1,11", "", "--png-frames"},
+        {"--png x", "", "--png"},
+        {"--png-frames 1", "", "--png"},
+        {"--from 5 --to 4", "", "--from"},
+        {"--input .", "", "key script"},
+        {"--set money=-1", "", "--set"},
+        {"--set exp=-1", "", "--set"},
+        {"--set level=0", "", "--set"},
+        {"--set level=39", "", "--set"},
+        {"--set level=536870912", "", "--set"},
+        {"--set expToNext=0", "", "--set"},
+        {"--set expToNext=1", "", "--set"},
+        {"--set expToNext=499", "", "--set"},
+        {"--set expToNext=1637084929", "", "--set"},
+        {"--set maxHp=0", "", "--set"},
+        {"--set maxHp=71722", "", "--set"},
+        {"--set hp=0", "", "--set"},
+        {"--set hp=21", "", "--set hp"},
+        {"--set hp=2147483647", "", "--set"},
+        {"--set hp=31 --set maxHp=30", "", "--set hp"},
+        {"--set bossHp=0", "", "--set"},
+        {"--set bossHp=15001", "", "--set"},
+        {"--set money=2147483648", "", "--set"},
         {"--input -", "1 tap SPACE\\n2 press SPACE\\n", "line 2"},
         {"--input -", "x down W\\n", "line 1"},
         {"--input -", "3 down F13\\n", "line 1"},
@@ -165,6 +195,156 @@ TEST(ReplayTool, BadCommandLinesAndScriptsExitWithTwo)
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << ": " << run.out;
         EXPECT_EQ(lines(run.out).size(), 1u) << c.arguments << ": " << run.out;
     }
+}
+
+TEST(ReplayTool, TakesEveryValueTheGameCanReach)
+{
+    const char* accepted[] = {
+        "--set money=0 --set exp=0 --set level=1 --set expToNext=500 --set maxHp=20 --set hp=1 "
+        "--set bossHp=1",
+        "--set money=2147483647 --set exp=2147483647 --set level=38 --set expToNext=1637084928 "
+        "--set maxHp=71721 --set hp=71721 --set bossHp=15000",
+        "--set maxHp=30 --set hp=31 --set maxHp=40",  // the last maxHp counts
+        "--frames 5 --png-frames 1-5,5 --png shots",
+        "--from 4 --to 4",
+    };
+    const fs::path work =
+        fs::temp_directory_path() / ("varkelo-replay-ranges-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    for (const char* arguments : accepted) {
+        const ReplayRun run =
+            replay("--resources " + test::binDir() + " --frames 5 " + arguments, "", work.string());
+        EXPECT_EQ(run.exitCode, 0) << arguments << ": " << run.out;
+    }
+    fs::remove_all(work);
+}
+
+TEST(ReplayTool, ACommentMayFollowAnEvent)
+{
+    const ReplayRun run = replay("--state --from 190 --to 190 --frames 190 --input -",
+                                 "10 tap SPACE  # confirm on the title\\n# 20 tap ESCAPE\\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out.rfind("190 state {\"scene\":1,", 0), 0u) << run.out;
+}
+
+// The money values whose score passes the 32-bit range, with Space held in
+// the game: the run goes on, and the state line and the panel's score digits
+// show the same, largest value.
+TEST(ReplayTool, AScoreBeyondTheCounterRangeStopsAtItsLimit)
+{
+    for (const char* money : {"214748364", "214748365", "429496730", "2147483647"}) {
+        const ReplayRun run = replay(std::string("--trace --state --from 191 --to 191 --frames 400 "
+                                                 "--input - --set money=") +
+                                         money,
+                                     "10 tap SPACE\\n190 down SPACE\\n");
+        ASSERT_EQ(run.exitCode, 0) << money << ": " << run.out.substr(0, 400);
+        std::string digits;
+        std::string state;
+        for (const std::string& line : lines(run.out)) {
+            // "191 drawImage <x> <y> <path> ...": the score's digits stand at y 864.
+            std::istringstream words(line);
+            std::string frame, op, x, y, path;
+            words >> frame >> op >> x >> y >> path;
+            const std::string glyph = "./Resources/Images/Common/Fonts/8x16/Number/";
+            if (frame == "191" && op == "drawImage" && y == "864" && path.rfind(glyph, 0) == 0) {
+                digits += path[glyph.size()];
+            }
+            if (line.rfind("191 state ", 0) == 0) {
+                state = line;
+            }
+        }
+        const std::string expected =
+            std::string(money) == "214748364" ? "2147483640" : "2147483647";
+        EXPECT_EQ(digits, expected) << money;
+        EXPECT_NE(state.find("\"score\":" + expected + "}"), std::string::npos) << state;
+    }
+}
+
+// --- asset files that cannot be used ---------------------------------------
+
+std::uint32_t crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+    }
+}
+
+// The PNG with the size in its header changed (and the header's check sum
+// made right again), the image data left as it was.
+std::string withDeclaredSize(std::string png, std::uint32_t width, std::uint32_t height)
+{
+    putBigEndian(png, 16, width);
+    putBigEndian(png, 20, height);
+    putBigEndian(png, 29, crc32(png.substr(12, 17)));
+    return png;
+}
+
+TEST(ReplayTool, AnAssetThatCannotBeDecodedFailsAsInTheGame)
+{
+    const fs::path resources = fs::path(test::binDir()) / "Resources";
+    const std::string picture = "Resources/Images/Game/gameUI.png";
+    const std::string sound = "Resources/Sounds/Common/button.mp3";
+    const std::string png = readBytes(resources / "Images/Game/gameUI.png");
+    const std::string mp3 = readBytes(resources / "Sounds/Common/button.mp3");
+    ASSERT_GT(png.size(), 33u);
+    const struct {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"garbage picture", picture, "this is not a picture", "テクスチャ「./"},
+        {"empty picture", picture, "", "テクスチャ「./"},
+        {"cut-off picture", picture, png.substr(0, png.size() / 2), "テクスチャ「./"},
+        {"picture declaring 65536 x 65536", picture, withDeclaredSize(png, 65536, 65536),
+         "テクスチャ「./"},
+        {"picture declaring 4097 x 960", picture, withDeclaredSize(png, 4097, 960),
+         "テクスチャ「./"},
+        {"picture declaring 961 x 960", picture, withDeclaredSize(png, 961, 960), "テクスチャ「./"},
+        {"garbage sound", sound, std::string(5000, 'x'), "サウンドデータ「./"},
+        {"empty sound", sound, "", "サウンドデータ「./"},
+        {"picture as sound", sound, png, "サウンドデータ「./"},
+    };
+    const fs::path work =
+        fs::temp_directory_path() / ("varkelo-replay-bad-" + std::to_string(::getpid()));
+    for (const auto& c : cases) {
+        for (const bool withPng : {false, true}) {
+            fs::remove_all(work);
+            fs::create_directories(work);
+            fs::copy(resources, work / "Resources", fs::copy_options::recursive);
+            std::ofstream(work / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+            const std::string options = withPng ? " --png shots --png-frames 1" : "";
+            const ReplayRun run = replay("--frames 1" + options, "", work.string());
+            EXPECT_EQ(run.exitCode, 1) << c.name << options << ": " << run.out;
+            EXPECT_EQ(run.out, std::string(c.message) + c.file +
+                                   "」の読み込みに失敗しました。\n"
+                                   "指定したパスが正しいか、必須リソースのコピーを忘れていないか"
+                                   "確認してください。\n"
+                                   "Could not load " +
+                                   (work / c.file).string() + "; Resources/ was looked for in " +
+                                   work.string() + " (working directory).\n")
+                << c.name << options;
+        }
+    }
+    fs::remove_all(work);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
+#include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/PictureFile.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "sdl_test_support.h"
@@ -74,6 +76,48 @@ TEST_F(SdlPlatformLoadFailure, UndecodablePictureEndsTheProgram)
     std::fclose(file);
     EXPECT_EXIT(loadWithoutDisplay(true, path), ::testing::ExitedWithCode(1),
                 "テクスチャ「.*garbage\\.png」");
+}
+
+// The size is read from the header before anything is decoded: a picture
+// larger than 4096 on a side fails like a missing one.
+TEST_F(SdlPlatformLoadFailure, APictureOver4096PixelsOnASideEndsTheProgram)
+{
+    for (const auto& [width, height] : {std::pair{4097, 1}, std::pair{1, 4097}}) {
+        const std::string path = folder_.file("wide.png");
+        writePicture(path, width, height);
+        EXPECT_EXIT(loadWithoutDisplay(true, path), ::testing::ExitedWithCode(1),
+                    "テクスチャ「.*wide\\.png」")
+            << width << " x " << height;
+    }
+}
+
+TEST(SdlPlatformLoading, APictureOf4096PixelsOnASideLoads)
+{
+    sdltest::TempFolder folder;
+    writePicture(folder.file("wide.png"), 4096, 1);
+    writePicture(folder.file("tall.png"), 1, 4096);
+    SdlPlatform platform;
+    EXPECT_GE(platform.loadImage(folder.file("wide.png").c_str()), 1);
+    EXPECT_GE(platform.loadImage(folder.file("tall.png").c_str()), 1);
+}
+
+TEST(DisplayCheck, OnlyADriverThatShowsNothingAndWasNotAskedForIsRefused)
+{
+    const struct {
+        const char* current;
+        const char* requested;
+        bool refused;
+    } cases[] = {
+        {"x11", nullptr, false},           {"wayland", nullptr, false},
+        {"KMSDRM", nullptr, false},        {"offscreen", nullptr, true},
+        {"dummy", nullptr, true},          {"evdev", nullptr, true},
+        {nullptr, nullptr, true},          {"offscreen", "", true},
+        {"offscreen", "offscreen", false}, {"dummy", "dummy", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isInvisibleFallback(c.current, c.requested), c.refused)
+            << (c.current ? c.current : "none") << " / " << (c.requested ? c.requested : "unset");
+    }
 }
 
 TEST_F(SdlPlatformLoadFailure, MissingSoundEndsTheProgram)

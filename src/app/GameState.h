@@ -247,10 +247,24 @@ struct PlayerStats {
     int damageDealt = 0;
 };
 
+// The player's counters stop at the largest 32-bit value instead of wrapping.
+constexpr std::int32_t kCounterMax = 2147483647;
+
+inline std::int32_t saturated(std::int64_t value)
+{
+    return value > kCounterMax ? kCounterMax : static_cast<std::int32_t>(value);
+}
+
+// Adds a non-negative amount to a counter.
+inline void addSaturating(std::int32_t& counter, std::int32_t amount)
+{
+    counter = saturated(static_cast<std::int64_t>(counter) + amount);
+}
+
 // 300 per kill, 100 per point of damage dealt, 10 per unit of money held.
 inline std::int32_t score(const PlayerStats& stats)
 {
-    return 10 * stats.money + 100 * stats.damageDealt + 300 * stats.kills;
+    return saturated(10LL * stats.money + 100LL * stats.damageDealt + 300LL * stats.kills);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "app/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace varkelo {
@@ -7,6 +8,7 @@ namespace varkelo {
 namespace {
 
 constexpr int kGlyphAdvance = 16;
+constexpr int kMaxDigits = 10;
 
 // Visible in this frame: fast blink while a confirmed fade runs out, slow
 // blink otherwise.
@@ -45,6 +47,7 @@ void drawBlinkingPrompt(const GameState& g, Platform& platform, const char* text
 
 void splitDigits(NumberDisplay& display, std::int32_t number)
 {
+    number = std::max(number, std::int32_t{0});  // the numbers shown are never negative
     display.digitCount = 1;
     if (number >= 10) {
         std::int32_t n = number;
@@ -70,11 +73,12 @@ void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& dis
 void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& display,
                 Alignment alignment, int x, int y)
 {
-    const int first =
-        alignment == Alignment::Right ? x - kGlyphAdvance * display.digitCount + kGlyphAdvance : x;
-    for (int i = 0; i < display.digitCount; ++i) {
+    const int count = std::clamp(display.digitCount, 1, kMaxDigits);
+    const int first = alignment == Alignment::Right ? x - kGlyphAdvance * count + kGlyphAdvance : x;
+    for (int i = 0; i < count; ++i) {
+        const int digit = std::clamp(display.digits[i], 0, 9);
         platform.drawImage(static_cast<float>(first + kGlyphAdvance * i), static_cast<float>(y),
-                           g.assets.glyphDigit[display.digits[i]], 1.0f, 1.0f, 0.0f, 0xffffffff);
+                           g.assets.glyphDigit[digit], 1.0f, 1.0f, 0.0f, 0xffffffff);
     }
 }
 

@@ -32,15 +32,15 @@ bool touchesShip(const PlayerShip& ship, float x, float y, float radius)
 void payForKill(GameState& g, Platform& platform, EnemySlot& slot)
 {
     PlayerStats& stats = g.stats;
-    stats.money += slot.moneyReward;
+    addSaturating(stats.money, slot.moneyReward);
     slot.alive = false;
     slot.flashTimer = kDeathAnimationFrames;
-    stats.exp += slot.expReward;
+    addSaturating(stats.exp, slot.expReward);
     splitRewardDigits(slot.expPopup, slot.expReward);
     splitRewardDigits(slot.moneyPopup, slot.moneyReward);
     g.wave.aliveCount -= 1;
     playEffect(g, platform, g.assets.killSound);
-    stats.kills += 1;
+    addSaturating(stats.kills, 1);
     addSpinCredit(g.slotMachine);
 }
 
@@ -118,7 +118,7 @@ void resolveShotHits(GameState& g, Platform& platform)
             if (!circlesOverlap(slot.x, slot.y, slot.radius, shot.x, shot.y, shot.radius)) {
                 continue;
             }
-            g.stats.damageDealt += shot.damage;
+            addSaturating(g.stats.damageDealt, shot.damage);
             slot.flashing = true;
             slot.hp -= shot.damage;
             shot.active = false;
@@ -143,6 +143,11 @@ void updateEnemyFlashes(GameState& g, Platform& platform)
         const int t = slot.flashTimer;
         if (!slot.alive) {
             if (g.wave.bossStage && i == kBossSlot) {
+                // A ship destroyed earlier in this frame came first: there is
+                // no defeat, and the boss stays as the killing shot left it.
+                if (!g.stats.alive) {
+                    continue;
+                }
                 // The boss stays flashing through its defeat.
                 startBossDefeat(g, platform);
                 return;

@@ -28,6 +28,8 @@ constexpr int kDeathFadeStart = 120;
 constexpr float kHpBarLength = 200.0f;
 constexpr int kHpLowBarLength = 50;
 constexpr int kLevelUpLogoFrames = 60;
+// 2^31: the first threshold that no longer fits in a counter.
+constexpr float kThresholdLimit = 2147483648.0f;
 
 // Shakes the ship's picture by up to `strength` pixels on each axis.
 void shakeShip(PlayerShip& ship, int framesLeft)
@@ -132,7 +134,10 @@ void tickInvulnerability(PlayerStats& stats)
 void checkLevelUp(GameState& g, Platform& platform)
 {
     PlayerStats& stats = g.stats;
-    if (stats.exp < stats.expToNext) {
+    // The level whose next threshold would not fit in a counter is the last.
+    const float nextThreshold = static_cast<float>(stats.expToNext) * 1.5f;
+    const bool lastLevel = !(nextThreshold < kThresholdLimit);
+    if (stats.exp < stats.expToNext || lastLevel) {
         if (stats.levelUpTimer > 0) {
             stats.levelUpTimer -= 1;
         }
@@ -144,7 +149,7 @@ void checkLevelUp(GameState& g, Platform& platform)
     stats.exp -= stats.expToNext;
     stats.hpLowWarned = false;
     stats.levelUpTimer = kLevelUpLogoFrames;
-    stats.expToNext = static_cast<int>(static_cast<float>(stats.expToNext) * 1.5f);
+    stats.expToNext = static_cast<int>(nextThreshold);
     stats.maxHp = static_cast<int>(static_cast<float>(stats.maxHp) * 1.25f);
     stats.hp = stats.maxHp;
     playEffect(g, platform, g.assets.levelUpSound);

@@ -4,6 +4,12 @@
 
 namespace varkelo {
 
+// The last level, whose next threshold would no longer fit in a counter, with
+// its threshold and hit points.
+constexpr int kLastLevel = 38;
+constexpr int kLastExpToNext = 1637084928;
+constexpr int kLastMaxHp = 71721;
+
 void resetProgress(PlayerStats& stats);
 void takeHit(GameState& g, Platform& platform, int damage);
 void updateHitFreeze(GameState& g, Platform& platform);

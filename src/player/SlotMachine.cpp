@@ -72,7 +72,7 @@ void judge(GameState& g, Platform& platform)
 {
     const SlotReel* reels = g.slotMachine.reels;
     if (reels[0].symbol == reels[1].symbol && reels[1].symbol == reels[2].symbol) {
-        g.stats.money += slotPayout(reels[0].symbol);
+        addSaturating(g.stats.money, slotPayout(reels[0].symbol));
         playEffect(g, platform, g.assets.slotWinSound);
     }
     g.slotMachine.idle = true;
@@ -135,6 +135,13 @@ void updateSlotMachine(GameState& g, Platform& platform)
         // A boss cut-scene holds back new spins, not one under way.
         if (!g.boss.cutscene && machine.spinCredits > 0) {
             startSpin(g, platform);
+            // A hit earlier in this frame treats the new spin's sound like
+            // that of a spin already under way.
+            if (!g.stats.alive) {
+                platform.stopVoice(machine.slotRotateVoice);
+            } else if (g.stats.hitFreeze) {
+                platform.pauseVoice(machine.slotRotateVoice);
+            }
         }
         return;
     }

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/GameState.h"
+#include "player/Progress.h"
+
 namespace varkelo::replay {
 
 namespace {
@@ -40,6 +43,71 @@ bool parseKeyName(const std::string& name, int& code)
     return false;
 }
 
+// The values that --set accepts: those the game can reach in play.
+struct SettingRange {
+    const char* name;
+    long long low;
+    long long high;
+};
+
+// The boss's hit points when its stage begins.
+constexpr long long kBossFullHp = 15000;
+
+constexpr SettingRange kSettingRanges[] = {
+    {"money", 0, kCounterMax},          {"exp", 0, kCounterMax},   {"level", 1, kLastLevel},
+    {"expToNext", 500, kLastExpToNext}, {"maxHp", 20, kLastMaxHp}, {"hp", 1, kLastMaxHp},
+    {"bossHp", 1, kBossFullHp},
+};
+
+const SettingRange* findSetting(const std::string& name)
+{
+    for (const SettingRange& range : kSettingRanges) {
+        if (name == range.name) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
+// The value that the settings leave in `name`, or `fallback` when none sets it.
+long long settledValue(const Options& options, const char* name, long long fallback)
+{
+    long long value = fallback;
+    for (const ValueSetting& setting : options.settings) {
+        if (setting.name == name) {
+            value = setting.value;
+        }
+    }
+    return value;
+}
+
+// Checks what only the whole command line shows.
+bool checkCombination(const Options& options, std::string& error)
+{
+    if (options.to >= 0 && options.from > options.to) {
+        error = "--from " + std::to_string(options.from) + " is after --to " +
+                std::to_string(options.to);
+        return false;
+    }
+    if (options.pngDir.empty() != options.pngFrames.empty()) {
+        error = options.pngDir.empty() ? "--png-frames needs --png" : "--png needs --png-frames";
+        return false;
+    }
+    for (const FrameRange& range : options.pngFrames) {
+        if (range.last > options.frames) {
+            error = "--png-frames names frame " + std::to_string(range.last) + " beyond --frames " +
+                    std::to_string(options.frames);
+            return false;
+        }
+    }
+    const long long maxHp = settledValue(options, "maxHp", PlayerStats{}.maxHp);
+    if (settledValue(options, "hp", 1) > maxHp) {
+        error = "--set hp is above maxHp " + std::to_string(maxHp);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* usageText()
@@ -53,17 +121,25 @@ const char* usageText()
            "  --state             print one state line at the end of every frame\n"
            "  --from F, --to T    print only frames F to T (start-up is frame 0)\n"
            "  --start-wave N      after the new-game reset, make wave N (1-16) the next wave\n"
-           "  --set NAME=VALUE    after every new-game reset set money, level, exp, expToNext,\n"
-           "                      hp or maxHp; bossHp sets the boss's hp when its stage begins\n"
+           "  --set NAME=VALUE    after every new-game reset set one value; bossHp sets the\n"
+           "                      boss's hp when its stage begins. Values the game can reach:\n"
+           "                        money      0 to 2147483647\n"
+           "                        exp        0 to 2147483647\n"
+           "                        level      1 to 38\n"
+           "                        expToNext  500 to 1637084928\n"
+           "                        maxHp      20 to 71721\n"
+           "                        hp         1 to maxHp (20 unless set)\n"
+           "                        bossHp     1 to 15000\n"
            "  --png DIR           render the frames of --png-frames to DIR/frame-NNNNNN.png\n"
-           "  --png-frames LIST   frame numbers and ranges, e.g. 1,60,300-310\n"
+           "  --png-frames LIST   frame numbers and ranges within 1 to --frames, e.g.\n"
+           "                      1,60,300-310; goes together with --png\n"
            "  --wav FILE          mix every sound of the run, as the game mixes it, into FILE:\n"
            "                      a 16-bit stereo 44,100 Hz PCM WAV, one sixtieth of a second\n"
            "                      per frame from frame 1 to the last frame\n"
            "  --help              this text\n";
 }
 
-bool parseFrameList(const std::string& text, std::set<int>& frames)
+bool parseFrameList(const std::string& text, std::vector<FrameRange>& frames)
 {
     std::stringstream stream(text);
     std::string item;
@@ -73,21 +149,28 @@ bool parseFrameList(const std::string& text, std::set<int>& frames)
         long long first = 0;
         long long last = 0;
         if (dash == std::string::npos) {
-            if (!parseInt(item, 0, 100000000, first)) {
+            if (!parseInt(item, 1, kCounterMax, first)) {
                 return false;
             }
             last = first;
-        } else if (!parseInt(item.substr(0, dash), 0, 100000000, first) ||
-                   !parseInt(item.substr(dash + 1), 0, 100000000, last) || last < first ||
-                   last - first > 1000000) {
+        } else if (!parseInt(item.substr(0, dash), 1, kCounterMax, first) ||
+                   !parseInt(item.substr(dash + 1), 1, kCounterMax, last) || last < first) {
             return false;
         }
-        for (long long frame = first; frame <= last; ++frame) {
-            frames.insert(static_cast<int>(frame));
-        }
+        frames.push_back({static_cast<int>(first), static_cast<int>(last)});
         any = true;
     }
     return any;
+}
+
+bool containsFrame(const std::vector<FrameRange>& frames, int frame)
+{
+    for (const FrameRange& range : frames) {
+        if (frame >= range.first && frame <= range.last) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error)
@@ -160,14 +243,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             }
             const auto equals = text.find('=');
             const std::string name = text.substr(0, equals);
-            static const char* kNames[] = {"money", "level", "exp",   "expToNext",
-                                           "hp",    "maxHp", "bossHp"};
-            bool known = false;
-            for (const char* candidate : kNames) {
-                known = known || name == candidate;
-            }
-            if (equals == std::string::npos || !known ||
-                !parseInt(text.substr(equals + 1), -2147483648LL, 2147483647LL, number)) {
+            const SettingRange* range = findSetting(name);
+            if (equals == std::string::npos || range == nullptr ||
+                !parseInt(text.substr(equals + 1), range->low, range->high, number)) {
                 error = "bad value for --set: " + text;
                 return false;
             }
@@ -194,7 +272,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             return false;
         }
     }
-    return true;
+    return checkCombination(options, error);
 }
 
 bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error)
@@ -207,8 +285,8 @@ bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') {
+        line = line.substr(0, line.find('#'));  // a comment runs to the end of its line
+        if (line.find_first_not_of(" \t") == std::string::npos) {
             continue;
         }
         std::stringstream words(line);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,12 @@ struct ValueSetting {
     int value = 0;
 };
 
+// Frames first to last, both included.
+struct FrameRange {
+    int first = 0;
+    int last = 0;
+};
+
 struct Options {
     std::string resources;  // empty: the current directory
     unsigned int seed = 1;
@@ -31,7 +36,7 @@ struct Options {
     std::optional<int> startWave;
     std::vector<ValueSetting> settings;
     std::string pngDir;
-    std::set<int> pngFrames;
+    std::vector<FrameRange> pngFrames;
     std::string wavFile;  // empty: no sound is mixed
     bool help = false;
 };
@@ -42,8 +47,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 // Parses a key script; on failure returns false with a message naming the line.
 bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
 
-// "1,60,300-310" -> {1, 60, 300, ..., 310}.
-bool parseFrameList(const std::string& text, std::set<int>& frames);
+// "1,60,300-310" -> {1-1, 60-60, 300-310}; frame numbers start at 1.
+bool parseFrameList(const std::string& text, std::vector<FrameRange>& frames);
+bool containsFrame(const std::vector<FrameRange>& frames, int frame);
 
 const char* usageText();
 

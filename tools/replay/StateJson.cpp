@@ -122,7 +122,7 @@ std::string stateJson(const GameState& g)
     json.integer("kills", s.kills);
     json.integer("damageDealt", s.damageDealt);
     // In 64 bits: --set may put in values far beyond what play reaches.
-    json.integer("score", 10LL * s.money + 100LL * s.damageDealt + 300LL * s.kills);
+    json.integer("score", score(s));
     json.close();
 
     int flying = 0;

@@ -103,7 +103,7 @@ public:
     }
     void frameStarted(int frame) override
     {
-        capturing_ = options_.pngFrames.count(frame) != 0;
+        capturing_ = containsFrame(options_.pngFrames, frame);
         if (capturing_) {
             renderer_.startFrame();
         }
@@ -182,6 +182,10 @@ bool readScript(const std::string& input, std::string& text)
     if (input == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
+    }
+    std::error_code failure;
+    if (std::filesystem::is_directory(input, failure)) {
+        return false;
     }
     std::ifstream file(input, std::ios::binary);
     if (!file) {
@@ -289,8 +293,11 @@ int run(int argc, char** argv)
         }
     };
 
+    // Every frame's lines go out as the frame ends, so that the last line
+    // printed belongs to the last frame that finished.
     startUp(*g, platform, options.seed);
     printState(0);
+    std::fflush(stdout);
     bool running = true;
     for (int frame = 1; frame <= options.frames && running; ++frame) {
         keys.apply(frame, platform);
@@ -299,6 +306,7 @@ int run(int argc, char** argv)
         if (wavWriter) {
             wavWriter->mixThrough(frame);
         }
+        std::fflush(stdout);
     }
     if (!running) {
         shutDown(*g, platform);

@@ -7,6 +7,7 @@
 
 #include "platform/LoadFailure.h"
 #include "platform/headless/Mp3Length.h"
+#include "platform/headless/PictureCheck.h"
 
 namespace varkelo {
 
@@ -232,7 +233,7 @@ ImageHandle HeadlessPlatform::loadImage(const char* path)
     if (known != imageHandles_.end()) {
         handle = known->second;
     } else {
-        if (!isReadableFile(path)) {
+        if (!isReadableFile(path) || !pictureDecodes(path)) {
             failLoad(AssetType::Picture, path);
         }
         imagePaths_.emplace_back(path);
@@ -260,7 +261,11 @@ SoundHandle HeadlessPlatform::loadSound(const char* path)
         if (!isReadableFile(path)) {
             failLoad(AssetType::Sound, path);
         }
+        // A file without MPEG audio frames is one the mixer cannot decode.
         const double seconds = mp3DurationSeconds(path);
+        if (seconds <= 0.0) {
+            failLoad(AssetType::Sound, path);
+        }
         sounds_.push_back({path, static_cast<int>(std::ceil(seconds * 60.0))});
         handle = static_cast<SoundHandle>(sounds_.size());
         soundHandles_.emplace(path, handle);

@@ -5,10 +5,19 @@
 
 #include <cstring>
 
+#include "platform/PictureHeader.h"
+
 namespace varkelo {
 
 bool decodePicture(const char* path, DecodedPicture& picture, std::string& error)
 {
+    // The size comes from the header before anything is decoded, so that a
+    // small file that declares a huge picture is refused at once.
+    if (!hasLoadablePictureSize(path)) {
+        error = std::string(path) + ": not a PNG of at most " + std::to_string(kMaxPictureSide) +
+                " x " + std::to_string(kMaxPictureSide) + " pixels";
+        return false;
+    }
     SDL_Surface* loaded = IMG_Load(path);
     if (loaded == nullptr) {
         error = std::string(path) + ": " + IMG_GetError();

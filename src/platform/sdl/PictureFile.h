@@ -13,8 +13,8 @@ struct DecodedPicture {
     int height = 0;
 };
 
-// Decodes a PNG (or any other format SDL_image reads); false with a message
-// when the file is missing or unreadable.
+// Decodes a PNG of at most kMaxPictureSide on each side; false with a message
+// when the file is missing, not such a PNG or undecodable.
 bool decodePicture(const char* path, DecodedPicture& picture, std::string& error);
 
 // Writes 8-bit RGBA, rows from the top, as a PNG file.

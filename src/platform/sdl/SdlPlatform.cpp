@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "platform/LoadFailure.h"
+#include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/PictureFile.h"
+#include "platform/sdl/StopSignals.h"
 #include "platform/sdl/VoiceMixer.h"
 #include "platform/sdl/WindowIcon.h"
 
@@ -68,6 +70,7 @@ struct SdlPlatform::Impl {
         const LoadFailureMessage message = loadFailureMessage(type, path);
         std::fprintf(stderr, "%s\n", message.text.c_str());
         std::fflush(stderr);
+        endAtOnceOnStopSignals(1);  // the box reads no quit message
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message.caption.c_str(),
                                  message.text.c_str(), window);
         close();
@@ -125,6 +128,9 @@ void SdlPlatform::openWindow(const char* title, int width, int height, bool)
         p.failToStart(std::string("Cannot start video: ") + SDL_GetError());
     }
     p.videoStarted = true;
+    if (isInvisibleFallback(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+        p.failToStart("No display could be opened: the game needs a desktop session");
+    }
     p.mixer.open();
     p.pads.start();
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the game, its tools and its tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer (no benchmarks), then runs a seeded random-input
+# soak of the replay tool and the whole test suite under them. Any report
+# fails the run.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$here/build-sanitize
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g1"
+
+# The OpenGL driver stays loaded to the end of every program (see
+# keep_gl_driver.c), so that the leak checker sees its memory as reachable.
+driver=$(pkg-config --variable=dridriverdir dri 2>/dev/null ||
+  echo "/usr/lib/$(gcc -print-multiarch)/dri")/swrast_dri.so
+mkdir -p "$build"
+cc -O1 -c -DKEEP_GL_DRIVER="\"$driver\"" "$here/tests/sanitize/keep_gl_driver.c" \
+  -o "$build/keep_gl_driver.o"
+
+"$here/scripts/setup.sh" --tests "$build" -DVARKELO_WERROR=ON -DVARKELO_BUILD_TESTS=ON \
+  -DVARKELO_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined $build/keep_gl_driver.o"
+
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$here/tests/sanitize/leaks.supp:print_suppressions=0
+
+"$here/tests/sanitize/soak.sh" "$build/bin"
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900
