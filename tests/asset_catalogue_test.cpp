@@ -117,13 +117,44 @@ TEST(AssetCatalogue, GlyphTableMapsDigitsColonAndLettersOnly)
 TEST(AssetCatalogue, ASecondGameLoadsNothing)
 {
     test::Harness h;
-    h.tap(DIK_SPACE);
-    h.frames(400);
+    GameState& g = *h.g;
+    // Space now and then all through; the first game ends as soon as it is
+    // played, with a shot on the ship; then back to the title and again.
+    std::vector<SceneId> scenes{g.scene};
+    for (int frame = 1; frame <= 3000 && scenes.size() < 5; ++frame) {
+        if (scenes.size() == 2 && !g.fade.active && g.stats.alive) {
+            EnemyShot& shot = g.enemySlots[0].shots[0];
+            shot.active = true;
+            shot.x = g.ship.position.x;
+            shot.y = g.ship.position.y;
+            shot.speed = 0.0f;
+            shot.damage = 1000;
+        }
+        if (frame % 20 == 0) {
+            h.tap(DIK_SPACE);
+        } else {
+            h.frame();
+        }
+        if (g.scene != scenes.back()) {
+            scenes.push_back(g.scene);
+        }
+    }
+    ASSERT_EQ(scenes, (std::vector<SceneId>{SceneId::Title, SceneId::Game, SceneId::GameOver,
+                                            SceneId::Title, SceneId::Game}));
+    h.frames(300);
+    ASSERT_TRUE(h.running);
+    EXPECT_EQ(g.scene, SceneId::Game);
+    EXPECT_FALSE(g.fade.active) << "the second game is in play";
+    EXPECT_TRUE(g.stats.alive);
+
+    int loads = 0;
     for (const RecordedCall& call : h.platform.calls()) {
         if (call.op == Op::LoadImage || call.op == Op::LoadSound) {
             EXPECT_EQ(call.frame, 0) << call.path;
+            ++loads;
         }
     }
+    EXPECT_EQ(loads, 115) << "all at start-up";
 }
 
 struct Outcome {

@@ -31,6 +31,52 @@ using Op = RecordedCall::Op;
 
 constexpr std::uint32_t kWhite = 0xffffffff;
 
+// The white playfield flash with `remaining` of its 120 frames left, written
+// out for the frames the tests look at: the alpha is
+// trunc((120 - remaining) / 120 x 255), opaque at 0 and almost gone at 119.
+constexpr struct {
+    int remaining;
+    std::uint32_t colour;
+} kWhiteFlash[] = {{0, 0xffffffff},  {1, 0xfffffffc},  {10, 0xffffffe9},  {30, 0xffffffbf},
+                   {60, 0xffffff7f}, {90, 0xffffff3f}, {118, 0xffffff04}, {119, 0xffffff02}};
+
+// The written-out colour, or 0 for a frame that is not written out.
+std::uint32_t whiteFlash(int remaining)
+{
+    for (const auto& known : kWhiteFlash) {
+        if (known.remaining == remaining) {
+            return known.colour;
+        }
+    }
+    return 0;
+}
+
+// A flash seen in a run of frames: white, thinning every frame, and the
+// written-out colours where there are some.
+class FlashSequence {
+public:
+    void expectNext(std::uint32_t colour, int remaining)
+    {
+        EXPECT_EQ(colour >> 8, 0xffffffu) << "white";
+        const std::uint32_t alpha = colour & 0xff;
+        if (seen_) {
+            EXPECT_LT(alpha, lastAlpha_) << "thins every frame";
+        }
+        seen_ = true;
+        lastAlpha_ = alpha;
+        if (whiteFlash(remaining) != 0) {
+            EXPECT_EQ(colour, whiteFlash(remaining)) << remaining << " frames left";
+        }
+        written_ += whiteFlash(remaining) != 0 ? 1 : 0;
+    }
+    int written() const { return written_; }
+
+private:
+    bool seen_ = false;
+    std::uint32_t lastAlpha_ = 0;
+    int written_ = 0;
+};
+
 // A new game on the headless platform, with its game music playing, driven
 // through the real frame loop.
 class BossTest : public GameFixture {
@@ -231,6 +277,7 @@ TEST_F(BossTest, TheEntranceGlidesFadesTheMusicBringsTheBossAndEnds)
     const int first = openBossStage();
     platform.setKey(DIK_D, true);  // steering is ignored from here on
     Vec2 expected{100.0f, 800.0f};
+    FlashSequence entranceFlash;
 
     for (int n = 1; n <= 300; ++n) {
         SCOPED_TRACE(n);
@@ -270,7 +317,7 @@ TEST_F(BossTest, TheEntranceGlidesFadesTheMusicBringsTheBossAndEnds)
         const auto flashes = flashesIn(f);
         if (n >= 120 && n <= 239) {
             ASSERT_EQ(flashes.size(), 1u);
-            EXPECT_EQ(flashes[0].colour, fadeColour(0xFFFFFF, 120, n - 120));
+            entranceFlash.expectNext(flashes[0].colour, n - 120);
         } else {
             ASSERT_TRUE(flashes.empty());
         }
@@ -280,6 +327,7 @@ TEST_F(BossTest, TheEntranceGlidesFadesTheMusicBringsTheBossAndEnds)
     }
     EXPECT_EQ(flashesIn(first + 119)[0].colour, 0xffffffffu);
     EXPECT_EQ(flashesIn(first + 238)[0].colour, 0xffffff02u);
+    EXPECT_EQ(entranceFlash.written(), 8);
 
     // The fight: the player steers again, the music comes back and the
     // random spawner puts its first enemy in.
@@ -632,6 +680,7 @@ TEST_F(BossTest, TheDefeatShakesExplodesFlashesAndFadesToTheClearScene)
     };
     std::vector<Started> started;
     int clearAt = 0;
+    FlashSequence defeatFlash;
     for (int n = 1; n <= 600 && clearAt == 0; ++n) {
         SCOPED_TRACE(n);
         BossExplosion before[kBossExplosionCount];
@@ -690,7 +739,7 @@ TEST_F(BossTest, TheDefeatShakesExplodesFlashesAndFadesToTheClearScene)
         const auto flashes = flashesIn(f);
         if (n < 120) {
             ASSERT_EQ(flashes.size(), 1u);
-            EXPECT_EQ(flashes[0].colour, fadeColour(0xFFFFFF, 120, n));
+            defeatFlash.expectNext(flashes[0].colour, n);
         } else {
             ASSERT_TRUE(flashes.empty());
         }
@@ -701,6 +750,7 @@ TEST_F(BossTest, TheDefeatShakesExplodesFlashesAndFadesToTheClearScene)
         }
     }
     EXPECT_EQ(flashesIn(platform.frame() - clearAt + 1).at(0).colour, 0xfffffffcu);
+    EXPECT_EQ(defeatFlash.written(), 7) << "all but the opaque one, which comes before";
 
     std::vector<int> expectedBangs;
     for (int n = 10; n < 400; n += 10) {
@@ -907,7 +957,7 @@ TEST_F(BossTest, TheShotsAndBarShowOnlyInTheFightAndTheOverlaysOnlyInCutscenes)
         EXPECT_TRUE(imagesDrawn().empty());
         EXPECT_EQ(callsOf(Op::FillBox).size(), c.cutscene ? 1u : 0u);
         if (c.cutscene) {
-            EXPECT_EQ(callsOf(Op::FillBox)[0].colour, fadeColour(0xFFFFFF, 120, 30));
+            EXPECT_EQ(callsOf(Op::FillBox)[0].colour, 0xffffffbfu) << "30 of 120 frames left";
         }
     }
 
@@ -972,7 +1022,7 @@ TEST_F(BossTest, TheBossLayersLieInTheirPlacesInTheGameScene)
     EXPECT_EQ(std::count(tags.begin(), tags.end(), bossFake::bossHpBar), 0);
     const auto flash = flashesIn(platform.frame());
     ASSERT_EQ(flash.size(), 1u);
-    EXPECT_EQ(flash[0].colour, fadeColour(0xFFFFFF, 120, 10));
+    EXPECT_EQ(flash[0].colour, 0xffffffe9u) << "10 of 120 frames left";
 }
 
 }  // namespace

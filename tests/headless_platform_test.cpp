@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "platform/headless/Mp3Length.h"
 
@@ -91,6 +94,49 @@ TEST(HeadlessPlatform, ALoadedPathGivesTheSameHandleAgain)
     HeadlessPlatform& p = h.platform;
     EXPECT_EQ(p.loadImage("./Resources/Images/Game/gameUI.png"), h.g->assets.gameUi);
     EXPECT_EQ(p.loadSound("./Resources/Sounds/Game/hit.mp3"), h.g->assets.hitSound);
+}
+
+// Every argument of every traced call in its place, with values that tell a
+// wrong format apart: negative and fractional positions, a colour with leading
+// zeros, volumes with decimals, a fill mode and an angle other than 0.
+TEST(HeadlessPlatform, TraceLinesCarryEveryArgumentInPlace)
+{
+    HeadlessPlatform p;
+    std::vector<std::string> traced;
+    p.setTraceSink([&](const std::string& line) { traced.push_back(line); });
+    p.openWindow("Varkelo", 640, 480, false);
+    const ImageHandle ui = p.loadImage("./Resources/Images/Game/gameUI.png");
+    const SoundHandle hit = p.loadSound("./Resources/Sounds/Game/hit.mp3");
+    p.pumpMessages();  // frame 1
+    p.drawImage(-12.75f, 33.5f, ui, 1.5f, 0.25f, 90.0f, 0x0000ff80);
+    p.fillBox(-3.9f, 7.99f, 100.0f, 4.5f, 0.5f, 0x00000077, 1);
+    const VoiceHandle voice = p.playSound(hit, true, 0.75f);
+    p.setVoiceVolume(voice, 0.125f);
+    p.pauseVoice(voice);
+    p.resumeVoice(voice);
+    p.stopVoice(voice);
+    p.stopVoice(-1);
+    p.pumpMessages();  // frame 2
+    p.closeWindow();
+
+    const std::vector<std::string> expected = {
+        "0 openWindow Varkelo 640 480",
+        "0 loadImage ./Resources/Images/Game/gameUI.png 1",
+        "0 loadSound ./Resources/Sounds/Game/hit.mp3 1",
+        "1 drawImage -12 33 ./Resources/Images/Game/gameUI.png 1.5 0.25 90 0000ff80",
+        "1 fillBox -3 7 100 4 0.5 00000077 1",
+        "1 playSound ./Resources/Sounds/Game/hit.mp3 1 0.75 1",
+        "1 setVoiceVolume 1 0.125",
+        "1 pauseVoice 1",
+        "1 resumeVoice 1",
+        "1 stopVoice 1",
+        "1 stopVoice -1",
+        "2 closeWindow",
+    };
+    ASSERT_EQ(traced.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(traced[i], expected[i]);
+    }
 }
 
 }  // namespace

@@ -52,19 +52,24 @@ protected:
         shot.active = true;
         return shot;
     }
-    // A player shot of the kind, fired at the current level, at (x, y).
+    // A player shot of the kind, as if fired at the current level, at (x, y).
     PlayerShot& placeShot(int index, ShotKind kind, float x, float y)
     {
-        const ShotKindInfo& info = shotKindInfo(static_cast<int>(kind));
+        // speed, size, radius and base damage of Small, Medium and Large
+        const struct {
+            float speed, size, radius;
+            int baseDamage;
+        } kinds[] = {{12, 16, 8, 1}, {16, 24, 12, 2}, {20, 32, 16, 4}};
+        const auto& k = kinds[static_cast<int>(kind)];
         PlayerShot& shot = g.playerShots.shots[index];
         shot = PlayerShot{};
         shot.x = x;
         shot.y = y;
-        shot.speed = info.speed;
-        shot.width = info.size;
-        shot.height = info.size;
-        shot.radius = info.radius;
-        shot.damage = info.baseDamage * g.stats.level;
+        shot.speed = k.speed;
+        shot.width = k.size;
+        shot.height = k.size;
+        shot.radius = k.radius;
+        shot.damage = k.baseDamage * g.stats.level;
         shot.kind = static_cast<int>(kind);
         shot.active = true;
         return shot;
@@ -114,26 +119,6 @@ TEST(CircleOverlap, TouchingEdgesCountAndSquaresAreSinglePrecision)
     }
 }
 
-// --- pop-up digits -----------------------------------------------------------
-
-TEST(RewardDigits, SplitMostSignificantFirstWithoutLeadingZeros)
-{
-    const std::vector<int> numbers = {0, 7, 10, 99, 500, 4200, 123456789};
-    for (const int number : numbers) {
-        SCOPED_TRACE(number);
-        RewardPopup popup{4, -34};
-        popup.digits[0] = 9;  // left over from an earlier kill
-        splitRewardDigits(popup, number);
-        const std::string text = std::to_string(number);
-        ASSERT_EQ(popup.digitCount, static_cast<int>(text.size()));
-        for (int k = 0; k < popup.digitCount; ++k) {
-            EXPECT_EQ(popup.digits[k], text[k] - '0') << "digit " << k;
-        }
-        EXPECT_EQ(popup.digitX, 4);
-        EXPECT_EQ(popup.digitY, -34);
-    }
-}
-
 // --- player shots against enemies -------------------------------------------
 
 TEST_F(HitsTest, ALargeShotOverTwoEnemiesDamagesBothAndIsSpent)
@@ -156,6 +141,53 @@ TEST_F(HitsTest, ALargeShotOverTwoEnemiesDamagesBothAndIsSpent)
     EXPECT_FALSE(shot.active);
     EXPECT_EQ(g.stats.damageDealt, 24);
     EXPECT_EQ(timesPlayed(fake::hitSound), 2);
+}
+
+struct ReachCase {
+    const char* name;
+    int key;
+    float radius;  // the shot's hit radius
+    int damage;    // base damage times level 3
+};
+
+// Shots fired by the ship itself: each kind reaches exactly its radius past
+// the enemy's edge, and takes its base damage times the level.
+TEST_F(HitsTest, EachFiredKindHitsOutToItsRadiusWithBaseDamageTimesLevel)
+{
+    const ReachCase cases[] = {
+        {"Small", DIK_1, 8.0f, 3},
+        {"Medium", DIK_2, 12.0f, 6},
+        {"Large", DIK_3, 16.0f, 12},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.stats.level = 3;
+        g.stats.money = 500;
+        g.playerShots = PlayerShots{};
+        press({});
+        press({c.key, DIK_SPACE});
+        updateShotControls(g, platform);
+        const PlayerShot& shot = g.playerShots.shots[0];
+        ASSERT_TRUE(shot.active);
+        ASSERT_EQ(shot.x, 320.0f);
+        ASSERT_EQ(shot.y, 640.0f);
+
+        // Radius 20 each; one edge touches the shot's reach, one is a hair
+        // beyond it.
+        EnemySlot& touching = placeEnemy(2, EnemyKind::Big, 320.0f - 20.0f - c.radius, 640.0f, 10);
+        EnemySlot& beyond = placeEnemy(3, EnemyKind::Big, 320.0f, 640.0f + 20.5f + c.radius, 10);
+        touching.radius = 20.0f;
+        beyond.radius = 20.0f;
+        const int damageBefore = g.stats.damageDealt;
+
+        resolveShotHits(g, platform);
+
+        EXPECT_EQ(touching.hp, 50 - c.damage);
+        EXPECT_EQ(beyond.hp, 50) << "out of reach";
+        EXPECT_EQ(g.stats.damageDealt, damageBefore + c.damage);
+        touching = EnemySlot{};
+        beyond = EnemySlot{};
+    }
 }
 
 TEST_F(HitsTest, ShotsPassThroughAFlashingEnemyToTheOneBehind)
@@ -630,8 +662,8 @@ TEST_F(HitsTest, TheShipDestroyedInTheFrameOfTheBossKillEndsInGameOver)
     boss.radius = 128.0f;
     boss.hp = 4;
     placeEnemyShot(20, 0, ship.x, ship.y, g.stats.hp);
-    const float speed = shotKindInfo(static_cast<int>(ShotKind::Large)).speed;
-    placeShot(0, ShotKind::Large, 320.0f, 240.0f + speed);  // damage 4: the last of it
+    // A Large shot moves 20 up onto the boss; damage 4: the last of it.
+    placeShot(0, ShotKind::Large, 320.0f, 240.0f + 20.0f);
 
     gameFrame();
     ASSERT_FALSE(g.stats.alive);

@@ -110,6 +110,121 @@ TEST(ReplayTool, SetValuesApplyAfterTheNewGameReset)
     EXPECT_NE(rich.out.find("\"score\":2147483647}"), std::string::npos) << rich.out;
 }
 
+// The line of a frame that starts with the given text, or "".
+std::string lineOf(const std::vector<std::string>& out, const std::string& start)
+{
+    for (const std::string& line : out) {
+        if (line.rfind(start, 0) == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+std::string goldenKeys(const std::string& name)
+{
+    return std::string(VARKELO_SOURCE_DIR) + "/tests/golden/" + name + ".keys";
+}
+
+// Runs where each op turns up with arguments that tell a wrong format apart:
+// a colour with leading zeros, a negative position, a volume with decimals.
+TEST(ReplayTool, TraceLinesOfTheBoxAndVoiceOps)
+{
+    // The ship steers left into the first enemies' fire and dies at one hit.
+    const ReplayRun death = replay("--trace --input - --frames 560 --from 300 --set hp=1",
+                                   "10 tap SPACE\\n309 down A\\n314 down W\\n326 up A\\n"
+                                   "330 up W\\n");
+    ASSERT_EQ(death.exitCode, 0) << death.out;
+    const auto deathOut = lines(death.out);
+    // A reel spins while the ship is hit, in the long seeded run of the waves.
+    const ReplayRun spin = replay(
+        "--trace --frames 1214 --from 1199 --seed 7 --set money=100000 "
+        "--set level=8 --set maxHp=90 --set hp=90 --input " +
+        goldenKeys("waves"));
+    ASSERT_EQ(spin.exitCode, 0) << spin.out;
+    const auto spinOut = lines(spin.out);
+
+    const struct {
+        const char* op;
+        const std::vector<std::string>& out;
+        const char* line;
+    } cases[] = {
+        {"fillBox, death overlay", deathOut, "554 fillBox 0 0 960 960 0 00000077 0"},
+        {"fillBox, enemy bar above the top", deathOut, "554 fillBox 179 -14 32 4 0 40ff40ff 0"},
+        {"stopVoice", deathOut, "554 stopVoice 3"},
+        {"setVoiceVolume", deathOut, "301 setVoiceVolume 1 0.933333"},
+        {"pauseVoice", spinOut, "1199 pauseVoice 170"},
+        {"resumeVoice", spinOut, "1214 resumeVoice 170"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        EXPECT_NE(std::find(c.out.begin(), c.out.end(), c.line), c.out.end())
+            << "no line \"" << c.line << "\"";
+    }
+}
+
+// One frame of a run in which each field of a group has a telling value.
+TEST(ReplayTool, StateLineGroupsOfTheShipShotsWaveBossReelsAndEnemies)
+{
+    const ReplayRun steer = replay("--state --input - --frames 326 --from 326",
+                                   "10 tap SPACE\\n309 down A\\n314 down W\\n326 up A\\n");
+    ASSERT_EQ(steer.exitCode, 0) << steer.out;
+    const std::string steerLine = lineOf(lines(steer.out), "326 state ");
+    const ReplayRun waves = replay(
+        "--state --frames 1199 --from 1199 --seed 7 --set money=100000 "
+        "--set level=8 --set maxHp=90 --set hp=90 --input " +
+        goldenKeys("waves"));
+    ASSERT_EQ(waves.exitCode, 0) << waves.out;
+    const std::string wavesLine = lineOf(lines(waves.out), "1199 state ");
+    const ReplayRun boss = replay(
+        "--state --frames 1401 --from 1401 --seed 7 --start-wave 16 --set money=100000 "
+        "--set level=8 --set maxHp=90 --set hp=90 --set bossHp=400 --input " +
+        goldenKeys("boss"));
+    ASSERT_EQ(boss.exitCode, 0) << boss.out;
+    const std::string bossLine = lineOf(lines(boss.out), "1401 state ");
+
+    const struct {
+        const char* group;
+        const std::string& line;
+        const char* text;
+    } cases[] = {
+        // Decelerating to the left while still climbing at full speed.
+        {"ship", steerLine,
+         R"("ship":{"x":212.5,"y":564,"vx":-7.5,"vy":-8,"teleportCooldown":0,)"
+         R"("afterimageVisible":0})"},
+        {"shots", wavesLine, R"("shots":{"active":11,"fireCooldown":2,"selectedKind":2})"},
+        {"wave", wavesLine,
+         R"("wave":{"waveNumber":1,"entryIndex":10,"spawnDelay":16,"bannerVisible":0,)"
+         R"("aliveCount":2,"bossStage":0,"randomSpawnTimer":0})"},
+        {"wave in the boss stage", bossLine,
+         R"("wave":{"waveNumber":16,"entryIndex":0,"spawnDelay":0,"bannerVisible":1,)"
+         R"("aliveCount":0,"bossStage":1,"randomSpawnTimer":138})"},
+        {"boss", bossLine,
+         R"("boss":{"cutscene":0,"cutsceneTimer":0,"mode":1,"phaseTimer":106,"restTimer":-1})"},
+        {"slot", wavesLine,
+         R"("slot":{"idle":0,"spinCredits":1,"symbols":[6,6,6],"spinning":[1,1,1]})"},
+        {"slots, a dying enemy", wavesLine,
+         R"({"i":1,"kind":0,"x":467,"y":112,"hp":-29,"maxHp":3,"alive":0,"flashing":1,)"
+         R"("firePattern":0,"holdsLine":1,"moneyReward":50,"expReward":20,"shots":1})"},
+        {"slots, the boss stage", bossLine,
+         R"("slots":[{"i":0,"kind":2,"x":197,"y":320,"hp":14,"maxHp":22,"alive":1,)"
+         R"("flashing":0,"firePattern":0,"holdsLine":1,"moneyReward":1100,"expReward":440,)"
+         R"("shots":0},{"i":1,"kind":1,"x":142,"y":320,"hp":55,"maxHp":55,"alive":1,)"
+         R"("flashing":0,"firePattern":1,"holdsLine":1,"moneyReward":660,"expReward":220,)"
+         R"("shots":1},{"i":2,"kind":1,"x":266,"y":448,"hp":23,"maxHp":55,"alive":1,)"
+         R"("flashing":0,"firePattern":0,"holdsLine":0,"moneyReward":440,"expReward":330,)"
+         R"("shots":2},{"i":3,"kind":2,"x":162,"y":258,"hp":22,"maxHp":22,"alive":1,)"
+         R"("flashing":0,"firePattern":1,"holdsLine":1,"moneyReward":550,"expReward":440,)"
+         R"("shots":1},{"i":4,"kind":4,"x":320,"y":240,"hp":64,"maxHp":400,"alive":1,)"
+         R"("flashing":0,"firePattern":1,"holdsLine":0,"moneyReward":0,"expReward":0,)"
+         R"("shots":11}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        EXPECT_NE(c.line.find(c.text), std::string::npos) << c.text << "\nin " << c.line;
+    }
+}
+
 TEST(ReplayTool, EscapeEndsTheRunInItsFrame)
 {
     const ReplayRun run = replay("--trace --from 5 --frames 100 --input -", "5 tap ESCAPE\\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "TestSupport.h"
 #include "app/Fade.h"
@@ -42,28 +43,62 @@ std::vector<RecordedCall> drawn(const HeadlessPlatform& platform)
     return images;
 }
 
-TEST(SplitDigits, GivesTheDecimalDigitsWithoutLeadingZeros)
+// The side panel's numbers and the kill pop-ups share one digit split. The
+// pop-up holds nine digits; what is longer shows as nine nines.
+TEST(SplitDigits, GivesTheDecimalDigitsWithoutLeadingZerosForPanelAndPopup)
 {
     const struct {
         std::int32_t number;
-        std::vector<int> digits;
+        const char* panel;
+        const char* popup;
     } cases[] = {
-        {0, {0}},
-        {7, {7}},
-        {10, {1, 0}},
-        {500, {5, 0, 0}},
-        {12345, {1, 2, 3, 4, 5}},
-        {2147483647, {2, 1, 4, 7, 4, 8, 3, 6, 4, 7}},
+        {0, "0", "0"},
+        {7, "7", "7"},
+        {9, "9", "9"},
+        {10, "10", "10"},
+        {19, "19", "19"},
+        {90, "90", "90"},
+        {95, "95", "95"},
+        {99, "99", "99"},
+        {100, "100", "100"},
+        {500, "500", "500"},
+        {900, "900", "900"},
+        {950, "950", "950"},
+        {999, "999", "999"},
+        {4200, "4200", "4200"},
+        {9009, "9009", "9009"},
+        {12345, "12345", "12345"},
+        {123456789, "123456789", "123456789"},
+        {999999999, "999999999", "999999999"},
+        {1000000000, "1000000000", "999999999"},
+        {2147483647, "2147483647", "999999999"},
+        // Never shown in play; a negative number shows as 0.
+        {-1, "0", "0"},
+        {-2147483647 - 1, "0", "0"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
         NumberDisplay display;
         display.digits[3] = 9;  // left over from a longer number
         splitDigits(display, c.number);
-        ASSERT_EQ(display.digitCount, static_cast<int>(c.digits.size())) << c.number;
-        for (std::size_t i = 0; i < c.digits.size(); ++i) {
-            EXPECT_EQ(display.digits[i], c.digits[i]) << c.number << " digit " << i;
+        std::string shown;
+        for (int i = 0; i < display.digitCount && i < 10; ++i) {
+            shown += static_cast<char>('0' + display.digits[i]);
         }
-        EXPECT_EQ(display.value, 0) << c.number;
+        EXPECT_EQ(shown, c.panel) << "side panel";
+        EXPECT_EQ(display.value, 0);
+
+        RewardPopup popup{4, -34};
+        popup.digits[0] = 8;  // left over from an earlier kill
+        splitDigits(popup, c.number);
+        shown.clear();
+        for (int i = 0; i < popup.digitCount && i < 9; ++i) {
+            shown += static_cast<char>('0' + popup.digits[i]);
+        }
+        EXPECT_EQ(shown, c.popup) << "pop-up";
+        EXPECT_EQ(popup.value, 0);
+        EXPECT_EQ(popup.digitX, 4) << "the pop-up keeps its place";
+        EXPECT_EQ(popup.digitY, -34);
     }
 }
 
@@ -80,6 +115,8 @@ TEST(DrawNumber, PlacesDigitsRightOrLeftOfTheAnchor)
         {12345, Alignment::Right, 576, {512, 528, 544, 560, 576}},
         {1, Alignment::Left, 704, {704}},
         {10, Alignment::Left, 704, {704, 720}},
+        {950, Alignment::Right, 864, {832, 848, 864}},
+        {99, Alignment::Left, 704, {704, 720}},
     };
     for (const auto& c : cases) {
         auto g = stateWithGlyphs();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace varkelo {
 
@@ -62,6 +63,18 @@ void splitDigits(NumberDisplay& display, std::int32_t number)
         display.digits[i] = display.value / power;
         display.value -= display.digits[i] * power;
     }
+}
+
+void splitDigits(RewardPopup& popup, std::int32_t number)
+{
+    // The largest number that fits in a pop-up's nine digits.
+    static_assert(std::size(RewardPopup{}.digits) == 9);
+    constexpr std::int32_t kLargest = 999999999;
+    NumberDisplay split;
+    splitDigits(split, std::min(number, kLargest));
+    popup.value = split.value;
+    popup.digitCount = split.digitCount;
+    std::copy_n(split.digits, split.digitCount, popup.digits);
 }
 
 void drawNumber(const GameState& g, Platform& platform, const NumberDisplay& display,

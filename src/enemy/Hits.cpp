@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Shared.h"
+#include "app/Text.h"
 #include "enemy/Boss.h"
 #include "player/Progress.h"
 #include "player/SlotMachine.h"
@@ -36,8 +37,8 @@ void payForKill(GameState& g, Platform& platform, EnemySlot& slot)
     slot.alive = false;
     slot.flashTimer = kDeathAnimationFrames;
     addSaturating(stats.exp, slot.expReward);
-    splitRewardDigits(slot.expPopup, slot.expReward);
-    splitRewardDigits(slot.moneyPopup, slot.moneyReward);
+    splitDigits(slot.expPopup, slot.expReward);
+    splitDigits(slot.moneyPopup, slot.moneyReward);
     g.wave.aliveCount -= 1;
     playEffect(g, platform, g.assets.killSound);
     addSaturating(stats.kills, 1);
@@ -57,24 +58,6 @@ void shakeEnemy(EnemySlot& slot, int framesLeft)
 bool circlesOverlap(float x1, float y1, float r1, float x2, float y2, float r2)
 {
     return squared(r1 + r2) >= squared(x1 - x2) + squared(y1 - y2);
-}
-
-void splitRewardDigits(RewardPopup& popup, int number)
-{
-    popup.digitCount = 1;
-    if (number >= 10) {
-        int n = number;
-        do {
-            popup.digitCount += 1;
-            n /= 10;
-        } while (n > 9);
-    }
-    popup.value = number;
-    for (int i = 0; i < popup.digitCount; ++i) {
-        const auto power = static_cast<int>(std::pow(10.0, popup.digitCount - 1 - i));
-        popup.digits[i] = popup.value / power;
-        popup.value -= popup.digits[i] * power;
-    }
 }
 
 void resolveShipHits(GameState& g, Platform& platform)

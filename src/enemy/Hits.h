@@ -9,10 +9,6 @@ namespace varkelo {
 // worked out in single precision.
 bool circlesOverlap(float x1, float y1, float r1, float x2, float y2, float r2);
 
-// Splits a reward into its decimal digits, most significant first, the same
-// way the side panel's numbers are split.
-void splitRewardDigits(RewardPopup& popup, int number);
-
 // The enemies' bodies and shots against the ship: at most one hit a frame,
 // the first overlap in slot order, a slot's body before its shots. While the
 // ship is immune after a hit only its immunity runs down.
