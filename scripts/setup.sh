@@ -21,7 +21,7 @@ packages=(
 )
 test_packages=(
   git libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  xvfb xdotool x11-apps xfonts-base x11-utils imagemagick desktop-file-utils
+  xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox desktop-file-utils
 )
 if [[ -n $with_tests ]]; then
   packages+=("${test_packages[@]}")

@@ -300,6 +300,41 @@ TEST_F(SdlPlatformGamepad, BackQuitsOnlyWhenHeldForASecond)
     EXPECT_EQ(frame(), std::set<int>{});
 }
 
+// Start is the pad's pause key; a pad button held across the pause counts
+// only once it has been let go, like a keyboard key.
+TEST_F(SdlPlatformGamepad, StartTogglesThePauseAndHeldButtonsWaitForARelease)
+{
+    pad_.plugIn();
+    frame();
+    EXPECT_FALSE(platform_.takeWindowRequests().togglePause);
+    pad_.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_FALSE(platform_.pumpMessages());
+    EXPECT_TRUE(platform_.takeWindowRequests().togglePause);
+    EXPECT_FALSE(platform_.pumpMessages());
+    EXPECT_FALSE(platform_.takeWindowRequests().togglePause) << "held, not pressed again";
+    pad_.button(SDL_CONTROLLER_BUTTON_START, false);
+
+    // Paused: A is pressed, and Start again to go on.
+    EXPECT_FALSE(platform_.pumpMessages());
+    platform_.startPausedFrame();
+    platform_.finishFrame();
+    pad_.button(SDL_CONTROLLER_BUTTON_A, true);
+    pad_.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_FALSE(platform_.pumpMessages());
+    EXPECT_TRUE(platform_.takeWindowRequests().togglePause);
+    platform_.startPausedFrame();
+    platform_.finishFrame();
+    pad_.button(SDL_CONTROLLER_BUTTON_START, false);
+
+    EXPECT_EQ(frame(), std::set<int>{}) << "A was pressed during the pause";
+    pad_.axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    EXPECT_EQ(frame(), std::set<int>{kW});
+    pad_.button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(frame(), std::set<int>{kW});
+    pad_.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(frame(), (std::set<int>{kW, kSpace}));
+}
+
 // The pads on their own, with no window: Start asks for the pause once per
 // press, from the messages alone.
 class GamepadsStart : public PadInBackground {

@@ -7,6 +7,7 @@
 
 #include "app/Assets.h"
 #include "app/Fade.h"
+#include "app/Pause.h"
 #include "app/Scenes.h"
 #include "app/Shared.h"
 
@@ -26,6 +27,11 @@ bool runFrame(GameState& g, Platform& platform)
     if (platform.pumpMessages()) {
         return false;
     }
+    return runGameFrame(g, platform);
+}
+
+bool runGameFrame(GameState& g, Platform& platform)
+{
     platform.startFrame();
     std::memcpy(g.keys.previous, g.keys.current, sizeof g.keys.current);
     platform.readKeys(g.keys.current);
@@ -62,7 +68,8 @@ int runGame(Platform& platform)
     // made once here for the whole run.
     const auto g = std::make_unique<GameState>();
     startUp(*g, platform, static_cast<unsigned int>(std::time(nullptr)));
-    while (runFrame(*g, platform)) {
+    PauseState pause;
+    while (runWindowPass(pause, *g, platform)) {
     }
     shutDown(*g, platform);
     return 0;

@@ -11,6 +11,13 @@ using VoiceHandle = int;
 // Number of bytes in the keyboard state, indexed by PC set-1 scan code.
 constexpr int kKeyCount = 256;
 
+// What the player did to the window since the last pumpMessages, besides
+// asking to quit. The frame loop pauses and resumes the game by these.
+struct WindowRequests {
+    bool togglePause = false;  // a pause key was pressed (P, Pause, a pad's Start)
+    bool background = false;   // the window lost the focus or was minimised
+};
+
 // Everything the game asks of the machine: the window, the frame, drawing,
 // sound voices and the keyboard. The game logic knows nothing else.
 //
@@ -32,6 +39,19 @@ public:
     virtual void readKeys(std::uint8_t keys[kKeyCount]) = 0;
     // Presents the picture and holds the frame rate at 60 per second.
     virtual void finishFrame() = 0;
+
+    // Reports, once, what pumpMessages has seen since the last call.
+    virtual WindowRequests takeWindowRequests() = 0;
+    // Starts a frame of the paused game in place of startFrame: the picture
+    // begins as the last game frame's, dimmed, and what is drawn up to
+    // finishFrame goes on top. The keys are sampled as they are; keys still
+    // down when the next game frame starts read as up in game frames until
+    // they have been released.
+    virtual void startPausedFrame() = 0;
+    // Halts every voice where it is, or lets them all go on again; a voice
+    // paused on its own stays paused. Handles and isVoicePlaying are as if
+    // nothing had happened.
+    virtual void holdSound(bool held) = 0;
     virtual void closeWindow() = 0;
 
     // Loading a missing or unreadable file reports it and ends the program

@@ -178,7 +178,7 @@ const HeadlessPlatform::Voice* HeadlessPlatform::findVoice(VoiceHandle voice) co
 // A one-shot voice that has run its length is over for good.
 void HeadlessPlatform::updateVoiceEnd(Voice& voice) const
 {
-    if (!voice.stopped && !voice.loop && !voice.paused && frame_ >= voice.endFrame) {
+    if (!voice.stopped && !voice.loop && !voice.paused && !soundHeld_ && frame_ >= voice.endFrame) {
         voice.stopped = true;
     }
 }
@@ -202,6 +202,11 @@ bool HeadlessPlatform::pumpMessages()
 void HeadlessPlatform::startFrame()
 {
     std::memcpy(sampled_, keyboard_, sizeof sampled_);
+    if (pausedSinceGameFrame_) {
+        heldKeys_.holdBack(sampled_);
+        pausedSinceGameFrame_ = false;
+    }
+    heldKeys_.apply(sampled_);
     if (drawObserver_ != nullptr) {
         drawObserver_->frameStarted(frame_);
     }
@@ -217,6 +222,43 @@ void HeadlessPlatform::finishFrame()
     if (drawObserver_ != nullptr) {
         drawObserver_->frameFinished(frame_);
     }
+}
+
+WindowRequests HeadlessPlatform::takeWindowRequests()
+{
+    const WindowRequests requests = requests_;
+    requests_ = {};
+    return requests;
+}
+
+void HeadlessPlatform::startPausedFrame()
+{
+    std::memcpy(sampled_, keyboard_, sizeof sampled_);
+    pausedSinceGameFrame_ = true;
+    ++pausedFrames_;
+}
+
+void HeadlessPlatform::holdSound(bool held)
+{
+    if (held == soundHeld_) {
+        return;
+    }
+    if (held) {
+        // Voices that ran out before the hold are over; the rest wait.
+        for (Voice& voice : voices_) {
+            updateVoiceEnd(voice);
+        }
+        soundHeldAt_ = frame_;
+        soundHeld_ = true;
+        return;
+    }
+    const int heldFor = frame_ - soundHeldAt_;
+    for (Voice& voice : voices_) {
+        if (!voice.stopped && !voice.loop && !voice.paused) {
+            voice.endFrame += heldFor;
+        }
+    }
+    soundHeld_ = false;
 }
 
 void HeadlessPlatform::closeWindow()

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/HeldKeys.h"
 #include "platform/Platform.h"
 
 namespace varkelo {
@@ -81,6 +82,12 @@ public:
     std::uint8_t* keyboard() { return keyboard_; }
     void setKey(int code, bool down) { keyboard_[code] = down ? 1 : 0; }
     void requestQuit() { quitRequested_ = true; }
+    // What the next takeWindowRequests reports: a press of the pause key,
+    // and the window going to the background.
+    void requestPause() { requests_.togglePause = true; }
+    void sendToBackground() { requests_.background = true; }
+    bool isSoundHeld() const { return soundHeld_; }
+    int pausedFrames() const { return pausedFrames_; }
     int frame() const { return frame_; }
 
     // Calls are kept in calls() while recording is on (the default).
@@ -108,6 +115,9 @@ public:
     void startFrame() override;
     void readKeys(std::uint8_t keys[kKeyCount]) override;
     void finishFrame() override;
+    WindowRequests takeWindowRequests() override;
+    void startPausedFrame() override;
+    void holdSound(bool held) override;
     void closeWindow() override;
     ImageHandle loadImage(const char* path) override;
     SoundHandle loadSound(const char* path) override;
@@ -146,6 +156,12 @@ private:
     std::uint8_t keyboard_[kKeyCount] = {};
     std::uint8_t sampled_[kKeyCount] = {};
     bool quitRequested_ = false;
+    WindowRequests requests_;
+    HeldKeys heldKeys_;
+    bool pausedSinceGameFrame_ = false;
+    int pausedFrames_ = 0;
+    bool soundHeld_ = false;
+    int soundHeldAt_ = 0;
     int frame_ = 0;
     bool recording_ = true;
     std::vector<RecordedCall> calls_;

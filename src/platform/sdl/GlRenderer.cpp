@@ -237,6 +237,14 @@ void GlRenderer::shutdown()
     ready_ = false;
 }
 
+void GlRenderer::setTarget(Target target)
+{
+    if (target == Target::Offscreen && framebuffer_ == 0) {
+        return;
+    }
+    target_ = target;
+}
+
 void GlRenderer::beginFrame()
 {
     discardFrame();
@@ -471,16 +479,6 @@ void GlRenderer::endFrame()
     }
     ensureLayout();
     flush();
-    if (target_ == Target::WindowThroughOffscreen) {
-        // The bytes are already sRGB-encoded: copy them unchanged.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_FRAMEBUFFER_SRGB);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glEnable(GL_FRAMEBUFFER_SRGB);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     drawCallsLastFrame_ = drawCallsThisFrame_;
     drawCallsThisFrame_ = 0;
 }

@@ -23,9 +23,8 @@ namespace varkelo {
 class GlRenderer {
 public:
     enum class Target {
-        Window,                  // the context's default framebuffer, which is sRGB
-        Offscreen,               // an sRGB framebuffer object of the frame's size
-        WindowThroughOffscreen,  // an sRGB framebuffer object copied to the window
+        Window,     // the context's default framebuffer, which is sRGB
+        Offscreen,  // an sRGB framebuffer object of the frame's size
     };
 
     struct Vertex {
@@ -49,6 +48,11 @@ public:
 
     bool init(int width, int height, Target target, std::string& error);
     void shutdown();
+    // Where the frames from the next one on are drawn. Offscreen needs the
+    // renderer set up with a target of its own (init with Offscreen).
+    void setTarget(Target target);
+    // The offscreen target's colour texture (sRGB), 0 when there is none.
+    unsigned pictureTexture() const { return colourTexture_; }
 
     // Starts a frame that is cleared to linear (0.1, 0.25, 0.5).
     void beginFrame();

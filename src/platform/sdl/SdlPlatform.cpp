@@ -12,27 +12,39 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/HeldKeys.h"
 #include "platform/LoadFailure.h"
 #include "platform/sdl/DisplayCheck.h"
+#include "platform/sdl/FrameDrawList.h"
+#include "platform/sdl/FramePacing.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/PictureFile.h"
+#include "platform/sdl/ScaledPresenter.h"
 #include "platform/sdl/StopSignals.h"
 #include "platform/sdl/VoiceMixer.h"
+#include "platform/sdl/WindowFit.h"
 #include "platform/sdl/WindowIcon.h"
 
 namespace varkelo {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = pacing::Clock;
 
-// A frame that took less than this gets topped up to the full frame time.
-constexpr auto kPacingThreshold = std::chrono::microseconds(16129);
-constexpr auto kFrameTime = std::chrono::microseconds(16666);
-constexpr auto kSleepStep = std::chrono::milliseconds(1);
+// How long the window may take to get its frame: steps of 10 ms.
+constexpr int kFrameWaitSteps = 25;
+
+// Laid over the paused game's picture: black, letting about a third through.
+constexpr std::uint32_t kPausedDim = 0x000000b0;
+
+bool isFullscreen(SDL_Window* window)
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
 
 }  // namespace
 
@@ -42,8 +54,27 @@ struct SdlPlatform::Impl {
     bool videoStarted = false;
     GlRenderer renderer;
     bool rendererReady = false;
+    ScaledPresenter presenter;
+    bool presenterReady = false;
+    bool windowIsSrgb = false;
+    int pictureSize = 0;
+    // This frame's drawable and whether the picture is drawn straight into it.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    bool drawingDirect = false;
     VoiceMixer mixer;
     Gamepads pads;
+
+    WindowRequests requests;
+    // The last game frame's draws, shown again under the paused message.
+    FrameDrawList lastGameFrame;
+    bool inPausedFrame = false;
+    bool pausedSinceGameFrame = false;
+    // The paused picture stays on the window as it is until the window
+    // changes or must be drawn again; until then paused frames draw nothing.
+    bool pausedPictureStale = true;
+    bool skipPresent = false;
+    HeldKeys heldKeys;
 
     std::unordered_map<std::string, ImageHandle> imageHandles;
     int imageCount = 0;
@@ -62,6 +93,72 @@ struct SdlPlatform::Impl {
             if (const int code = setOneScanCode(scancode); code != 0) {
                 keyPairs.emplace_back(scancode, code);
             }
+        }
+    }
+
+    void sampleKeys()
+    {
+        std::memset(keys, 0, sizeof keys);
+        // A key is down when the pads or the keyboard say so.
+        addPadKeys(pads.sample(SDL_GetTicks()), keys);
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            return;
+        }
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        for (const auto& [scancode, code] : keyPairs) {
+            if (scancode < count && state[scancode] != 0) {
+                keys[code] = 1;
+            }
+        }
+    }
+
+    // Draws straight into the window when it is exactly the picture's size
+    // and stores sRGB; otherwise into the picture's own target, to be scaled.
+    void beginPicture()
+    {
+        drawableWidth = pictureSize;
+        drawableHeight = pictureSize;
+        if (window != nullptr) {
+            SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+        }
+        drawingDirect =
+            windowIsSrgb && drawableWidth == pictureSize && drawableHeight == pictureSize;
+        renderer.setTarget(drawingDirect ? GlRenderer::Target::Window
+                                         : GlRenderer::Target::Offscreen);
+        renderer.beginFrame();
+    }
+
+    void toggleFullscreen()
+    {
+        if (window != nullptr) {
+            SDL_SetWindowFullscreen(window,
+                                    isFullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            pausedPictureStale = true;
+        }
+    }
+
+    void handleKeyDown(const SDL_KeyboardEvent& key)
+    {
+        if (key.repeat != 0) {
+            return;
+        }
+        switch (key.keysym.scancode) {
+            case SDL_SCANCODE_F11:
+                toggleFullscreen();
+                break;
+            case SDL_SCANCODE_RETURN:
+            case SDL_SCANCODE_KP_ENTER:
+                if ((key.keysym.mod & KMOD_ALT) != 0) {
+                    toggleFullscreen();
+                }
+                break;
+            case SDL_SCANCODE_P:
+            case SDL_SCANCODE_PAUSE:
+                requests.togglePause = true;
+                break;
+            default:
+                break;
         }
     }
 
@@ -92,6 +189,10 @@ struct SdlPlatform::Impl {
         sounds.assign(sounds.size(), nullptr);
         mixer.close();
         pads.stop();
+        if (presenterReady) {
+            presenter.shutdown();
+            presenterReady = false;
+        }
         if (rendererReady) {
             renderer.shutdown();
             rendererReady = false;
@@ -118,7 +219,7 @@ SdlPlatform::~SdlPlatform()
     impl_->close();
 }
 
-void SdlPlatform::openWindow(const char* title, int width, int height, bool)
+void SdlPlatform::openWindow(const char* title, int width, int, bool)
 {
     Impl& p = *impl_;
     if (p.window != nullptr) {
@@ -133,15 +234,25 @@ void SdlPlatform::openWindow(const char* title, int width, int height, bool)
     }
     p.mixer.open();
     p.pads.start();
+    // The picture is square; its side is the width asked for.
+    p.pictureSize = width;
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    // The desktop less its panels; the window manager's frame is only known
+    // once the window is up.
+    SDL_Rect bounds{0, 0, width, width};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
+        SDL_GetDisplayBounds(0, &bounds);
+    }
+    const PixelRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    const PixelRect place = chooseWindowRect(usable, FrameBorders{}, width);
+
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     requestGlAttributes(true);
-    p.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+    p.window = SDL_CreateWindow(title, place.x, place.y, place.width, place.height, flags);
     if (p.window == nullptr) {
         requestGlAttributes(false);
-        p.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                    height, flags);
+        p.window = SDL_CreateWindow(title, place.x, place.y, place.width, place.height, flags);
     }
     if (p.window == nullptr) {
         p.failToStart(std::string("Cannot open the window: ") + SDL_GetError());
@@ -155,19 +266,38 @@ void SdlPlatform::openWindow(const char* title, int width, int height, bool)
     // The frame pacing alone holds the rate.
     SDL_GL_SetSwapInterval(0);
 
-    int drawableWidth = width;
-    int drawableHeight = height;
-    SDL_GL_GetDrawableSize(p.window, &drawableWidth, &drawableHeight);
-    // Without an sRGB window the picture is drawn on an sRGB target of our
-    // own and copied over as it is.
-    const GlRenderer::Target target = defaultFramebufferIsSrgb()
-                                          ? GlRenderer::Target::Window
-                                          : GlRenderer::Target::WindowThroughOffscreen;
+    p.windowIsSrgb = defaultFramebufferIsSrgb();
     std::string error;
-    if (!p.renderer.init(drawableWidth, drawableHeight, target, error)) {
+    if (!p.renderer.init(width, width, GlRenderer::Target::Offscreen, error)) {
         p.failToStart("Cannot set up drawing: " + error);
     }
     p.rendererReady = true;
+    if (!p.presenter.init(error)) {
+        p.failToStart("Cannot set up drawing: " + error);
+    }
+    p.presenterReady = true;
+
+    SDL_ShowWindow(p.window);
+    // The window manager frames the window a moment after it shows; wait
+    // for that a little, as a desktop without a manager never does.
+    FrameBorders borders;
+    bool framed = false;
+    for (int wait = 0; wait < kFrameWaitSteps && !framed; ++wait) {
+        SDL_PumpEvents();
+        framed = SDL_GetWindowBordersSize(p.window, &borders.top, &borders.left, &borders.bottom,
+                                          &borders.right) == 0 &&
+                 borders.top + borders.left + borders.bottom + borders.right > 0;
+        if (!framed) {
+            SDL_Delay(10);
+        }
+    }
+    if (framed) {
+        const PixelRect fitted = chooseWindowRect(usable, borders, width);
+        if (fitted != place) {
+            SDL_SetWindowSize(p.window, fitted.width, fitted.height);
+            SDL_SetWindowPosition(p.window, fitted.x, fitted.y);
+        }
+    }
     p.frameEnd = Clock::now();
 }
 
@@ -180,10 +310,34 @@ bool SdlPlatform::pumpMessages()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         impl_->pads.handleEvent(event);
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        if (event.type == SDL_QUIT) {
             quit = true;
+        } else if (event.type == SDL_KEYDOWN) {
+            impl_->handleKeyDown(event.key);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    impl_->requests.background = true;
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    impl_->pausedPictureStale = true;
+                    break;
+                default:
+                    break;
+            }
         }
+    }
+    if (impl_->pads.takePausePress()) {
+        impl_->requests.togglePause = true;
     }
     return quit;
 }
@@ -191,18 +345,55 @@ bool SdlPlatform::pumpMessages()
 void SdlPlatform::startFrame()
 {
     Impl& p = *impl_;
-    std::memset(p.keys, 0, sizeof p.keys);
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        int count = 0;
-        const Uint8* state = SDL_GetKeyboardState(&count);
-        for (const auto& [scancode, code] : p.keyPairs) {
-            if (scancode < count && state[scancode] != 0) {
-                p.keys[code] = 1;
-            }
-        }
+    p.sampleKeys();
+    // What is down as the game comes back was pressed or held while it
+    // could not see it: it counts only once it has been let go.
+    if (p.pausedSinceGameFrame) {
+        p.heldKeys.holdBack(p.keys);
+        p.pausedSinceGameFrame = false;
     }
-    addPadKeys(p.pads.sample(SDL_GetTicks()), p.keys);
-    p.renderer.beginFrame();
+    p.heldKeys.apply(p.keys);
+    p.inPausedFrame = false;
+    p.pausedPictureStale = true;
+    p.skipPresent = false;
+    p.lastGameFrame.clear();
+    p.beginPicture();
+}
+
+void SdlPlatform::startPausedFrame()
+{
+    Impl& p = *impl_;
+    p.sampleKeys();
+    p.inPausedFrame = true;
+    p.pausedSinceGameFrame = true;
+    p.beginPicture();
+    // A still picture costs nothing to keep up: it is drawn once and again
+    // only when the window asks for it.
+    p.skipPresent = !p.pausedPictureStale;
+    p.pausedPictureStale = false;
+    if (p.skipPresent) {
+        return;
+    }
+    p.lastGameFrame.drawAgain(p.renderer);
+    p.renderer.fillBox(0.0f, 0.0f, static_cast<float>(p.pictureSize),
+                       static_cast<float>(p.pictureSize), 0.0f, kPausedDim);
+}
+
+WindowRequests SdlPlatform::takeWindowRequests()
+{
+    const WindowRequests requests = impl_->requests;
+    impl_->requests = {};
+    return requests;
+}
+
+void SdlPlatform::requestPause()
+{
+    impl_->requests.togglePause = true;
+}
+
+void SdlPlatform::holdSound(bool held)
+{
+    impl_->mixer.holdAll(held);
 }
 
 void SdlPlatform::readKeys(std::uint8_t keys[kKeyCount])
@@ -216,31 +407,31 @@ void SdlPlatform::finishFrame()
     if (p.window == nullptr) {
         return;
     }
-    p.renderer.endFrame();
-    SDL_GL_SwapWindow(p.window);
-
-    // A quick frame sleeps in 1 ms steps until the frame time is up. The
-    // last step only sleeps what is left, and a frame that oversleeps by
-    // less than a step counts as ending on time, so that the small
-    // overshoots do not add up to fewer than 60 frames a second.
-    const Clock::time_point previous = p.frameEnd;
-    const Clock::time_point deadline = previous + kFrameTime;
-    Clock::time_point now = Clock::now();
-    if (now - previous < kPacingThreshold) {
-        while (now < deadline) {
-            const auto left = deadline - now;
-            if (left >= kSleepStep) {
-                SDL_Delay(1);
-            } else {
-                std::this_thread::sleep_for(left);
-            }
-            now = Clock::now();
+    if (p.skipPresent) {
+        p.renderer.discardFrame();
+    } else {
+        p.renderer.endFrame();
+        if (!p.drawingDirect) {
+            p.presenter.present(p.renderer.pictureTexture(), p.pictureSize, p.drawableWidth,
+                                p.drawableHeight, p.windowIsSrgb);
         }
-        if (now - deadline < kSleepStep) {
-            now = deadline;
-        }
+        SDL_GL_SwapWindow(p.window);
     }
-    p.frameEnd = now;
+
+    // A quick frame sleeps in 1 ms steps until the frame time is up; the
+    // last step only sleeps what is left.
+    Clock::time_point now = Clock::now();
+    const pacing::FramePace pace = pacing::paceFrame(p.frameEnd, now);
+    while (pace.sleeps && now < pace.deadline) {
+        const auto left = pace.deadline - now;
+        if (left >= pacing::kSleepStep) {
+            SDL_Delay(1);
+        } else {
+            std::this_thread::sleep_for(left);
+        }
+        now = Clock::now();
+    }
+    p.frameEnd = pacing::frameEnd(pace, now);
 }
 
 void SdlPlatform::closeWindow()
@@ -290,14 +481,22 @@ SoundHandle SdlPlatform::loadSound(const char* path)
 void SdlPlatform::drawImage(float x, float y, ImageHandle image, float scaleX, float scaleY,
                             float angle, std::uint32_t colour)
 {
-    impl_->renderer.drawImage(x, y, image, scaleX, scaleY, angle, colour);
+    Impl& p = *impl_;
+    if (!p.inPausedFrame) {
+        p.lastGameFrame.addImage(x, y, image, scaleX, scaleY, angle, colour);
+    }
+    p.renderer.drawImage(x, y, image, scaleX, scaleY, angle, colour);
 }
 
 void SdlPlatform::fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour,
                           int)
 {
     // Every fill mode the game uses is a filled box.
-    impl_->renderer.fillBox(x, y, w, h, angle, colour);
+    Impl& p = *impl_;
+    if (!p.inPausedFrame) {
+        p.lastGameFrame.addBox(x, y, w, h, angle, colour);
+    }
+    p.renderer.fillBox(x, y, w, h, angle, colour);
 }
 
 VoiceHandle SdlPlatform::playSound(SoundHandle sound, bool loop, float volume)

@@ -7,6 +7,12 @@
 namespace varkelo {
 
 // The game's window, frame pacing, OpenGL drawing, audio and keyboard on SDL2.
+//
+// The window opens as large as the game's square picture where the desktop
+// has room for it, smaller otherwise, and can be resized; F11 or Alt+Enter
+// switch to a borderless desktop-filling window and back. The picture is
+// drawn at its own size and scaled into the window (see ScaledPresenter),
+// or straight into the window when that is exactly its size.
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform();
@@ -19,6 +25,9 @@ public:
     void startFrame() override;
     void readKeys(std::uint8_t keys[kKeyCount]) override;
     void finishFrame() override;
+    WindowRequests takeWindowRequests() override;
+    void startPausedFrame() override;
+    void holdSound(bool held) override;
     void closeWindow() override;
     ImageHandle loadImage(const char* path) override;
     SoundHandle loadSound(const char* path) override;
@@ -32,6 +41,11 @@ public:
     void resumeVoice(VoiceHandle voice) override;
     void setVoiceVolume(VoiceHandle voice, float volume) override;
     bool isVoicePlaying(VoiceHandle voice) override;
+
+    // A press of a pause key from elsewhere than the keyboard (a pad's
+    // Start button, a playback's P): reported by the next
+    // takeWindowRequests like the P key.
+    void requestPause();
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstring>
 #include <optional>
 
 #include "platform/sdl/Mp3Stream.h"
@@ -192,6 +193,10 @@ int VoiceMixer::lastVoice() const
 void VoiceMixer::render(std::int16_t* out, int frames)
 {
     const Guard guard(lock_);
+    if (held_) {
+        std::memset(out, 0, static_cast<std::size_t>(frames) * kOutputChannels * sizeof *out);
+        return;
+    }
     bank_.render(out, frames);
 }
 
@@ -202,6 +207,12 @@ float VoiceMixer::takeLowestGain()
 }
 
 // Runs on the device's thread for every buffer it plays.
+void VoiceMixer::holdAll(bool held)
+{
+    const Guard guard(lock_);
+    held_ = held;
+}
+
 void VoiceMixer::feed(void* data, std::uint8_t* stream, int length)
 {
     auto& mixer = *static_cast<VoiceMixer*>(data);

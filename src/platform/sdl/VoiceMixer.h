@@ -43,6 +43,10 @@ public:
     void resume(int voice);
     void setVolume(int voice, float volume);
     bool isPlaying(int voice) const;
+    // Halts every voice where it is (the mix is silence and no voice moves
+    // on), or lets them all go on again; a voice paused on its own stays
+    // paused.
+    void holdAll(bool held);
 
     // The highest handle given so far (0 before the first voice).
     int lastVoice() const;
@@ -61,6 +65,7 @@ private:
     bool offline_ = false;
     bool subsystemStarted_ = false;
     bool hooked_ = false;
+    bool held_ = false;
     // The device's thread mixes while the game starts and stops voices.
     mutable std::mutex lock_;
     VoiceBank bank_;
