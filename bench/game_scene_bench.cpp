@@ -21,8 +21,10 @@ std::unique_ptr<GameState> newGame(HeadlessPlatform& platform)
     return g;
 }
 
-// A busy game-scene frame: the ship weaving with Space held and the shot pool
-// kept full, the side panel and banner drawn.
+// An ordinary early game-scene frame: the ship weaving with Space held and
+// firing Large shots (about a dozen player shots in flight), the first
+// wave's few enemies, the side panel and banner drawn to a platform that
+// drops the draws. The busiest frame is in worst_frame_bench.cpp.
 void BM_GameSceneFrame(benchmark::State& state)
 {
     HeadlessPlatform platform;
@@ -44,7 +46,8 @@ void BM_GameSceneFrame(benchmark::State& state)
 }
 BENCHMARK(BM_GameSceneFrame);
 
-// Drawing alone, with all 128 player shots in flight.
+// The game scene's draw calls alone, with all 128 player shots in flight
+// and no enemies, to a platform that drops them: no renderer batch is built.
 void BM_DrawGameSceneFullPool(benchmark::State& state)
 {
     HeadlessPlatform platform;

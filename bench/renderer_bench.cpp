@@ -39,7 +39,8 @@ std::unique_ptr<varkelo::GlRenderer> makeRenderer()
     return renderer;
 }
 
-// The busiest frame the game can ask for: the backdrop layers, 64 enemies
+// A synthetic frame the size of the busiest one (the real one, drawn by the
+// game itself, is BM_WorstFrameBatch): the backdrop layers, 64 enemies
 // each with a full set of 128 shots, the side panel with its bars, counters
 // and text, and the fade on top. The shots of every other enemy are turned.
 void buildWorstFrame(varkelo::GlRenderer& r, bool turnShots)
@@ -88,21 +89,21 @@ void buildWorstFrame(varkelo::GlRenderer& r, bool turnShots)
     r.fillBox(0, 0, 960, 960, 0, 0xffffff80u);
 }
 
-void BM_WorstFrameBatch(benchmark::State& state)
+void BM_SyntheticWorstFrameBatch(benchmark::State& state)
 {
     const auto renderer = makeRenderer();
     const bool turned = state.range(0) != 0;
     for (auto _ : state) {
         buildWorstFrame(*renderer, turned);
-        benchmark::DoNotOptimize(renderer->pendingVertices().data());
+        benchmark::DoNotOptimize(renderer->pendingVertices()[renderer->pendingQuads() * 4 - 1]);
         benchmark::ClobberMemory();
     }
-    state.counters["quads"] = static_cast<double>(renderer->pendingVertices().size() / 4);
+    state.counters["quads"] = renderer->pendingQuads();
     state.counters["drawCalls"] = renderer->pendingRuns();
     state.counters["pages"] = renderer->pageCount();
     renderer->discardFrame();
 }
-BENCHMARK(BM_WorstFrameBatch)
+BENCHMARK(BM_SyntheticWorstFrameBatch)
     ->ArgName("turnedShots")
     ->Arg(0)
     ->Arg(1)

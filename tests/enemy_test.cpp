@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "enemy_world.h"
@@ -412,6 +414,75 @@ TEST(EnemyShots, AShotLeavesWhenItIsOutsideThePlayfieldBounds)
         fireEnemyShots(w.g, w.platform);
         EXPECT_EQ(shot.active, c.stays);
         EXPECT_TRUE(shot.wasActive);
+    }
+}
+
+// The step keeps each shot's cosine and sine and looks ring angles up in a
+// table; every position must still be bit for bit what working the
+// trigonometry out afresh every frame gives, on the table's grid, off it,
+// across its ends and when an angle is changed from outside.
+TEST(EnemyShots, KeptAndLookedUpTurnsMoveShotsExactlyAsFreshOnes)
+{
+    struct Case {
+        const char* name;
+        FirePattern pattern;
+        float angleDegrees;
+        float aimedRadians;
+        int frames;
+        int changeAt;  // frame before which the angle is set anew, or -1
+        float newDegrees;
+        float newRadians;
+    };
+    const Case cases[] = {
+        {"straight down", FirePattern::Straight, -90.0f, 0.0f, 50, -1, 0, 0},
+        {"ring shot", FirePattern::Ring, 157.5f, 0.0f, 50, -1, 0, 0},
+        {"spinning past the table's top end", FirePattern::SpinningRing, 247.5f, 0.0f, 1100, -1, 0,
+         0},
+        {"spinning into the table from below it", FirePattern::SpinningRing, -200.0f, 0.0f, 80, -1,
+         0, 0},
+        {"spinning off the half-degree grid", FirePattern::SpinningRing, 0.25f, 0.0f, 80, -1, 0, 0},
+        {"aimed", FirePattern::Aimed, -90.0f, 0.7f, 50, -1, 0, 0},
+        {"aimed, turned from outside", FirePattern::Aimed, -90.0f, 0.7f, 50, 20, -90.0f, -2.5f},
+        {"ring shot given a new angle", FirePattern::Ring, 22.5f, 0.0f, 50, 20, 45.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyWorld w;
+        EnemyShot& shot = w.g.enemySlots[3].shots[5];
+        shot.active = true;
+        shot.x = 320.0f;
+        shot.y = 480.0f;
+        // Slow enough to stay inside for the whole run.
+        shot.speed = 0.1f;
+        shot.firePattern = static_cast<int>(c.pattern);
+        shot.angleDegrees = c.angleDegrees;
+        shot.angleRadians = c.aimedRadians;
+
+        const float degreesToRadians = w.g.pi / 180.0f;
+        float x = shot.x;
+        float y = shot.y;
+        float degrees = c.angleDegrees;
+        float radians = c.aimedRadians;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            if (frame == c.changeAt) {
+                shot.angleDegrees = degrees = c.newDegrees;
+                shot.angleRadians = radians = c.newRadians;
+            }
+            fireEnemyShots(w.g, w.platform);
+            if (c.pattern == FirePattern::SpinningRing) {
+                degrees += 0.5f;
+            }
+            if (c.pattern != FirePattern::Aimed) {
+                radians = degreesToRadians * degrees;
+            }
+            x = x + std::cos(radians) * 0.1f;
+            y = y - std::sin(radians) * 0.1f;
+            ASSERT_TRUE(shot.active) << "frame " << frame;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(shot.x), std::bit_cast<std::uint32_t>(x))
+                << "frame " << frame;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(shot.y), std::bit_cast<std::uint32_t>(y))
+                << "frame " << frame;
+        }
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(SdlBatching, UnknownHandlesDrawNothing)
     renderer.drawImage(0, 0, 0, 1, 1, 0, 0xffffffffu);
     renderer.drawImage(0, 0, -1, 1, 1, 0, 0xffffffffu);
     renderer.drawImage(0, 0, 7, 1, 1, 0, 0xffffffffu);
-    EXPECT_TRUE(renderer.pendingVertices().empty());
+    EXPECT_EQ(renderer.pendingQuads(), 0);
     renderer.endFrame();
     EXPECT_EQ(renderer.drawCallsLastFrame(), 0);
 }

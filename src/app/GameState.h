@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/Platform.h"
 
@@ -319,6 +320,11 @@ struct EnemyShot {
     int firePattern = 0;
     int pictureIndex = 0;
     std::uint32_t colour = 0;
+    // The cosine and sine last worked out for angleRadians, kept while the
+    // angle stays the same; not part of the game's state.
+    float turnRadians = std::numeric_limits<float>::quiet_NaN();
+    float turnCos = 1.0f;
+    float turnSin = 0.0f;
 };
 
 struct RewardPopup {

@@ -1,5 +1,6 @@
 #include "enemy/Enemies.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -201,10 +202,78 @@ VolleyShot enemyVolley(const EnemySlot& slot)
             kNextVolleyCooldown};
 }
 
-// All of the shot's trigonometry is single precision (the float overloads).
-void moveShot(const GameState& g, EnemyShot& shot)
+// Cosine and sine of every angle on the half-degree grid that the ring
+// patterns fly on (fired at multiples of 22.5 degrees, turned 0.5 degrees a
+// frame), worked out once with exactly the operations a shot would use.
+class HalfDegreeTurns {
+public:
+    explicit HalfDegreeTurns(float pi)
+    {
+        const float degreesToRadians = pi / 180.0f;
+        for (int i = 0; i < kCount; ++i) {
+            const float degrees = static_cast<float>(kFirst + i) * 0.5f;
+            Entry& entry = entries_[i];
+            entry.radians = degreesToRadians * degrees;
+            entry.cos = std::cos(entry.radians);
+            entry.sin = std::sin(entry.radians);
+        }
+    }
+
+    // The table's answer is used only for the very same radians, so it is
+    // always what std::cos and std::sin give.
+    bool find(float degrees, float radians, float& c, float& s) const
+    {
+        const float halfSteps = degrees * 2.0f;
+        if (!(halfSteps >= static_cast<float>(kFirst) && halfSteps < static_cast<float>(kEnd))) {
+            return false;
+        }
+        const int step = static_cast<int>(halfSteps);
+        if (static_cast<float>(step) != halfSteps) {
+            return false;
+        }
+        const Entry& entry = entries_[step - kFirst];
+        if (std::bit_cast<std::uint32_t>(entry.radians) != std::bit_cast<std::uint32_t>(radians)) {
+            return false;
+        }
+        c = entry.cos;
+        s = entry.sin;
+        return true;
+    }
+
+private:
+    static constexpr int kFirst = -360;  // -180 degrees, in half degrees
+    static constexpr int kEnd = 1441;    // past 720 degrees
+    static constexpr int kCount = kEnd - kFirst;
+    struct Entry {
+        float radians;
+        float cos;
+        float sin;
+    };
+    Entry entries_[kCount];
+};
+
+// Built for the game's pi; a state with any other pi simply finds nothing.
+const HalfDegreeTurns& halfDegreeTurns()
 {
-    const float degreesToRadians = g.pi / 180.0f;
+    static const HalfDegreeTurns turns(4.0f * std::atan(1.0f));
+    return turns;
+}
+
+// Works out the shot's cosine and sine for an angle it has not kept them for.
+[[gnu::noinline]] void newTurn(EnemyShot& shot)
+{
+    const float radians = shot.angleRadians;
+    if (!halfDegreeTurns().find(shot.angleDegrees, radians, shot.turnCos, shot.turnSin)) {
+        shot.turnCos = std::cos(radians);
+        shot.turnSin = std::sin(radians);
+    }
+    shot.turnRadians = radians;
+}
+
+// All of the shot's trigonometry is single precision (the float overloads);
+// the cosine and sine are kept while the angle stays the same.
+inline void moveShot(float degreesToRadians, EnemyShot& shot)
+{
     switch (static_cast<FirePattern>(shot.firePattern)) {
         case FirePattern::SpinningRing:
             shot.angleDegrees += kSpinDegreesPerFrame;
@@ -217,8 +286,14 @@ void moveShot(const GameState& g, EnemyShot& shot)
             shot.angleRadians = degreesToRadians * shot.angleDegrees;
             break;
     }
-    shot.x = shot.x + std::cos(shot.angleRadians) * shot.speed;
-    shot.y = shot.y - std::sin(shot.angleRadians) * shot.speed;
+    // The same bits, and not NaN.
+    if (std::bit_cast<std::uint32_t>(shot.turnRadians) !=
+            std::bit_cast<std::uint32_t>(shot.angleRadians) ||
+        shot.angleRadians != shot.angleRadians) {
+        newTurn(shot);
+    }
+    shot.x = shot.x + shot.turnCos * shot.speed;
+    shot.y = shot.y - shot.turnSin * shot.speed;
     if (shot.y > kShotBottom || shot.y < 0.0f || shot.x > kShotRight || shot.x < 0.0f) {
         shot.active = false;
     }
@@ -365,24 +440,34 @@ void updateEnemies(GameState& g)
 
 void fireEnemyShots(GameState& g, Platform& platform)
 {
+    const float degreesToRadians = g.pi / 180.0f;
     for (int i = 0; i < kEnemySlotCount; ++i) {
         EnemySlot& slot = g.enemySlots[i];
+        const bool fires = slot.alive && !isBossSlot(g, i) && slot.fireCooldown <= 0;
+        if (!fires) {
+            if (slot.alive && !isBossSlot(g, i)) {
+                slot.fireCooldown -= 1;
+            }
+            // One pass: remember which shots were flying and move them on.
+            for (EnemyShot& shot : slot.shots) {
+                shot.wasActive = shot.active;
+                if (shot.active) {
+                    moveShot(degreesToRadians, shot);
+                }
+            }
+            continue;
+        }
+
         for (EnemyShot& shot : slot.shots) {
             shot.wasActive = shot.active;
         }
-
-        if (slot.alive && !isBossSlot(g, i)) {
-            if (slot.fireCooldown > 0) {
-                slot.fireCooldown -= 1;
-            } else if (fireVolley(g, slot, enemyVolley(slot))) {
-                playEffect(g, platform, g.assets.enemyShotSound, 0.5f);
-            }
+        if (fireVolley(g, slot, enemyVolley(slot))) {
+            playEffect(g, platform, g.assets.enemyShotSound, 0.5f);
         }
-
         // Shots outlive their enemy.
         for (EnemyShot& shot : slot.shots) {
             if (shot.active) {
-                moveShot(g, shot);
+                moveShot(degreesToRadians, shot);
             }
         }
     }

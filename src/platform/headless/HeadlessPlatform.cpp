@@ -30,6 +30,9 @@ std::string format(const char* pattern, auto... args)
 
 const std::string kUnknownPath = "?";
 
+// More voices at once than the game ever has.
+constexpr std::size_t kVoiceRoom = 256;
+
 bool isSoundCall(RecordedCall::Op op)
 {
     switch (op) {
@@ -46,6 +49,11 @@ bool isSoundCall(RecordedCall::Op op)
 }
 
 }  // namespace
+
+HeadlessPlatform::HeadlessPlatform()
+{
+    voices_.reserve(kVoiceRoom);
+}
 
 std::vector<RecordedCall> HeadlessPlatform::callsInFrame(int frame, RecordedCall::Op op) const
 {
@@ -152,6 +160,9 @@ void HeadlessPlatform::record(RecordedCall call)
 
 void HeadlessPlatform::recordVoiceCall(RecordedCall::Op op, VoiceHandle voice, float volume)
 {
+    if (!recordsSoundCalls()) {
+        return;
+    }
     RecordedCall call;
     call.op = op;
     call.voice = voice;
@@ -161,18 +172,22 @@ void HeadlessPlatform::recordVoiceCall(RecordedCall::Op op, VoiceHandle voice, f
 
 HeadlessPlatform::Voice* HeadlessPlatform::findVoice(VoiceHandle voice)
 {
-    if (voice < 1 || voice > static_cast<int>(voices_.size())) {
-        return nullptr;
+    for (Voice& known : voices_) {
+        if (known.handle == voice && voice > 0) {
+            return &known;
+        }
     }
-    return &voices_[voice - 1];
+    return nullptr;
 }
 
 const HeadlessPlatform::Voice* HeadlessPlatform::findVoice(VoiceHandle voice) const
 {
-    if (voice < 1 || voice > static_cast<int>(voices_.size())) {
-        return nullptr;
+    for (const Voice& known : voices_) {
+        if (known.handle == voice && voice > 0) {
+            return &known;
+        }
     }
-    return &voices_[voice - 1];
+    return nullptr;
 }
 
 // A one-shot voice that has run its length is over for good.
@@ -326,7 +341,7 @@ void HeadlessPlatform::drawImage(float x, float y, ImageHandle image, float scal
     if (drawObserver_ != nullptr) {
         drawObserver_->imageDrawn(x, y, image, scaleX, scaleY, angle, colour);
     }
-    if (!recording_ && !trace_) {
+    if (!recordsCalls()) {
         return;
     }
     RecordedCall call;
@@ -348,7 +363,7 @@ void HeadlessPlatform::fillBox(float x, float y, float w, float h, float angle,
     if (drawObserver_ != nullptr) {
         drawObserver_->boxFilled(x, y, w, h, angle, colour);
     }
-    if (!recording_ && !trace_) {
+    if (!recordsCalls()) {
         return;
     }
     RecordedCall call;
@@ -366,21 +381,36 @@ void HeadlessPlatform::fillBox(float x, float y, float w, float h, float angle,
 VoiceHandle HeadlessPlatform::playSound(SoundHandle sound, bool loop, float volume)
 {
     Voice voice;
+    voice.handle = ++lastVoice_;
     voice.sound = sound;
     voice.loop = loop;
     voice.volume = volume;
     voice.endFrame = frame_ + soundLengthFrames(sound);
-    voices_.push_back(voice);
-    const auto handle = static_cast<VoiceHandle>(voices_.size());
+    Voice* free = nullptr;
+    for (Voice& known : voices_) {
+        updateVoiceEnd(known);
+        if (known.stopped) {
+            free = &known;
+            break;
+        }
+    }
+    if (free != nullptr) {
+        *free = voice;
+    } else {
+        voices_.push_back(voice);
+    }
+    const VoiceHandle handle = voice.handle;
 
-    RecordedCall call;
-    call.op = RecordedCall::Op::PlaySound;
-    call.handle = sound;
-    call.path = soundPathOf(sound);
-    call.loop = loop;
-    call.volume = volume;
-    call.voice = handle;
-    record(std::move(call));
+    if (recordsSoundCalls()) {
+        RecordedCall call;
+        call.op = RecordedCall::Op::PlaySound;
+        call.handle = sound;
+        call.path = soundPathOf(sound);
+        call.loop = loop;
+        call.volume = volume;
+        call.voice = handle;
+        record(std::move(call));
+    }
     return handle;
 }
 

@@ -75,7 +75,7 @@ public:
 // frame (the frame loop calls it first in every pass).
 class HeadlessPlatform final : public Platform {
 public:
-    HeadlessPlatform() = default;
+    HeadlessPlatform();
 
     // --- driver side --------------------------------------------------------
     // The keyboard as it is now; startFrame samples it.
@@ -133,7 +133,11 @@ public:
     bool isVoicePlaying(VoiceHandle voice) override;
 
 private:
+    // Voices that may still be playing; the record of one that has ended for
+    // good is given to the next new voice, so that playing sounds does not
+    // keep growing the table. A handle not in it names an ended voice.
     struct Voice {
+        VoiceHandle handle = 0;
         SoundHandle sound = 0;
         bool loop = false;
         bool stopped = false;
@@ -152,6 +156,9 @@ private:
     Voice* findVoice(VoiceHandle voice);
     const Voice* findVoice(VoiceHandle voice) const;
     void updateVoiceEnd(Voice& voice) const;
+    // Whether anyone keeps or looks at the calls of a kind.
+    bool recordsCalls() const { return recording_ || static_cast<bool>(trace_); }
+    bool recordsSoundCalls() const { return recordsCalls() || soundObserver_ != nullptr; }
 
     std::uint8_t keyboard_[kKeyCount] = {};
     std::uint8_t sampled_[kKeyCount] = {};
@@ -173,7 +180,8 @@ private:
     std::vector<std::string> imagePaths_;  // by handle - 1
     std::unordered_map<std::string, SoundHandle> soundHandles_;
     std::vector<Sound> sounds_;  // by handle - 1
-    std::vector<Voice> voices_;  // by handle - 1
+    std::vector<Voice> voices_;
+    VoiceHandle lastVoice_ = 0;
 };
 
 }  // namespace varkelo

@@ -1,6 +1,7 @@
 #include "platform/sdl/GlRenderer.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,27 +24,20 @@ layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 texCoord;
 layout(location = 2) in vec4 colour;
 uniform vec2 viewScale;
-out vec2 fragTexCoord;
+noperspective out vec2 fragTexCoord;
 flat out vec4 fragColour;
 
-// Tint colours come in as sRGB bytes; the picture is multiplied in linear light.
-vec3 linearFromSrgb(vec3 c)
-{
-    vec3 low = c / 12.92;
-    vec3 high = pow((c + 0.055) / 1.055, vec3(2.4));
-    return mix(low, high, step(vec3(0.04045), c));
-}
-
+// The tint comes in linear light already; the picture is multiplied by it.
 void main()
 {
     gl_Position = vec4(position.x * viewScale.x - 1.0, 1.0 - position.y * viewScale.y, 0.0, 1.0);
     fragTexCoord = texCoord;
-    fragColour = vec4(linearFromSrgb(colour.rgb), colour.a);
+    fragColour = colour;
 }
 )";
 
 const char* const kFragmentShader = R"(#version 330 core
-in vec2 fragTexCoord;
+noperspective in vec2 fragTexCoord;
 flat in vec4 fragColour;
 uniform sampler2D atlas;
 out vec4 outColour;
@@ -54,15 +48,78 @@ void main()
 }
 )";
 
-// 0xRRGGBBAA as the bytes R, G, B, A in memory.
-std::uint32_t bytesOfColour(std::uint32_t colour)
+// An sRGB byte in linear light, as 0..65535.
+std::uint16_t linearOfSrgbByte(int byte)
 {
-    const std::uint8_t bytes[4] = {
-        static_cast<std::uint8_t>(colour >> 24), static_cast<std::uint8_t>(colour >> 16),
-        static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)};
-    std::uint32_t packed = 0;
-    std::memcpy(&packed, bytes, sizeof packed);
-    return packed;
+    const double c = byte / 255.0;
+    const double linear = c < 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    return static_cast<std::uint16_t>(std::lround(linear * 65535.0));
+}
+
+// The picture's tiles as rectangles of neighbours that are all opaque or all
+// partly transparent: runs along each row of tiles, joined with the same run
+// of the rows above. Fully transparent tiles are left out. Opaque rectangles
+// come first.
+template <typename TileRow>
+std::vector<TileRow> tileRowsOf(const std::uint8_t* rgba, int width, int height, int tileSize)
+{
+    enum class Kind { Empty, Opaque, Mixed };
+    std::vector<TileRow> rects;
+    std::vector<std::size_t> open;  // rectangles that reach down to the current row
+    std::vector<std::size_t> stillOpen;
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int top = 0; top < height; top += tileSize) {
+        const int rows = std::min(tileSize, height - top);
+        stillOpen.clear();
+        Kind runKind = Kind::Empty;
+        TileRow run{};
+        auto endRun = [&]() {
+            if (runKind == Kind::Empty) {
+                return;
+            }
+            runKind = Kind::Empty;
+            for (std::size_t index : open) {
+                TileRow& above = rects[index];
+                if (above.x == run.x && above.width == run.width && above.opaque == run.opaque &&
+                    above.y + above.height == run.y) {
+                    above.height += run.height;
+                    stillOpen.push_back(index);
+                    return;
+                }
+            }
+            stillOpen.push_back(rects.size());
+            rects.push_back(run);
+        };
+        for (int left = 0; left < width; left += tileSize) {
+            const int columns = std::min(tileSize, width - left);
+            bool anyVisible = false;
+            bool allOpaque = true;
+            for (int y = top; y < top + rows; ++y) {
+                const std::uint8_t* alpha = rgba + stride * static_cast<std::size_t>(y) +
+                                            static_cast<std::size_t>(left) * 4 + 3;
+                for (int x = 0; x < columns; ++x) {
+                    const std::uint8_t a = alpha[static_cast<std::size_t>(x) * 4];
+                    anyVisible = anyVisible || a != 0;
+                    allOpaque = allOpaque && a == 0xFF;
+                }
+            }
+            const Kind kind = !anyVisible ? Kind::Empty : allOpaque ? Kind::Opaque : Kind::Mixed;
+            if (kind != runKind) {
+                endRun();
+                if (kind != Kind::Empty) {
+                    runKind = kind;
+                    run = {left, top, 0, rows, kind == Kind::Opaque};
+                }
+            }
+            if (kind != Kind::Empty) {
+                run.width += columns;
+            }
+        }
+        endRun();
+        open.swap(stillOpen);
+    }
+    std::stable_partition(rects.begin(), rects.end(), [](const TileRow& r) { return r.opaque; });
+    return rects;
 }
 
 bool compileShader(GLenum type, const char* source, GLuint& shader, std::string& error)
@@ -87,8 +144,11 @@ bool compileShader(GLenum type, const char* source, GLuint& shader, std::string&
 
 GlRenderer::GlRenderer(int maxPageSize) : maxPageSize_(maxPageSize)
 {
-    vertices_.reserve(static_cast<std::size_t>(kReservedQuads) * 4);
-    runs_.reserve(64);
+    vertices_.resize(static_cast<std::size_t>(kReservedQuads) * 4);
+    runs_.reserve(256);
+    for (int byte = 0; byte < 256; ++byte) {
+        linear_[byte] = linearOfSrgbByte(byte);
+    }
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -98,23 +158,40 @@ void GlRenderer::setImage(int handle, const std::uint8_t* rgba, int width, int h
     if (handle <= 0 || width < 0 || height < 0) {
         return;
     }
+    setImage(handle,
+             std::vector<std::uint8_t>(rgba, rgba + static_cast<std::size_t>(width) * height * 4),
+             width, height);
+}
+
+void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int width, int height)
+{
+    if (handle <= 0 || width < 0 || height < 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return;
+    }
     // Draws already recorded point into the pages as they are: put them on
     // the target first (or drop them when there is nothing to draw on yet).
-    if (!vertices_.empty()) {
+    if (quadCount_ > 0) {
         if (ready_) {
             flush();
         } else {
-            vertices_.clear();
-            runs_.clear();
+            discardFrame();
         }
     }
+    // The pages are about to be laid out anew: fetch back what is only on them.
+    readBackPictures();
     if (static_cast<std::size_t>(handle) >= pictures_.size()) {
         pictures_.resize(static_cast<std::size_t>(handle) + 1);
     }
     Picture& picture = pictures_[static_cast<std::size_t>(handle)];
-    picture.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    picture.rgba = std::move(rgba);
     picture.width = width;
     picture.height = height;
+    picture.onPage = false;
+    picture.tiles.clear();
+    if (width >= kTiledPictureSize && height >= kTiledPictureSize) {
+        picture.tiles = tileRowsOf<TileRow>(picture.rgba.data(), width, height, kTileSize);
+    }
     layoutStale_ = true;
 }
 
@@ -122,6 +199,34 @@ bool GlRenderer::hasImage(int handle) const
 {
     return handle > 0 && static_cast<std::size_t>(handle) < pictures_.size() &&
            pictures_[static_cast<std::size_t>(handle)].width > 0;
+}
+
+int GlRenderer::quadsOfPicture(int handle) const
+{
+    if (!hasImage(handle)) {
+        return 0;
+    }
+    const Picture& picture = pictures_[static_cast<std::size_t>(handle)];
+    return picture.tiles.empty() ? 1 : static_cast<int>(picture.tiles.size());
+}
+
+int GlRenderer::opaqueQuadsOfPicture(int handle) const
+{
+    if (!hasImage(handle)) {
+        return 0;
+    }
+    const std::vector<TileRow>& tiles = pictures_[static_cast<std::size_t>(handle)].tiles;
+    return static_cast<int>(
+        std::count_if(tiles.begin(), tiles.end(), [](const TileRow& row) { return row.opaque; }));
+}
+
+std::size_t GlRenderer::keptPictureBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Picture& picture : pictures_) {
+        bytes += picture.rgba.capacity();
+    }
+    return bytes;
 }
 
 bool GlRenderer::init(int width, int height, Target target, std::string& error)
@@ -181,9 +286,13 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, red)));
+    // Both buffers are made once at the size the frames need, so that no
+    // frame has to give the driver a new one.
     indexQuads_ = 0;
+    vertexBufferQuads_ = 0;
+    reserveBuffers(static_cast<int>(vertices_.size() / 4));
 
     if (target_ != Target::Window) {
         glGenTextures(1, &colourTexture_);
@@ -216,10 +325,62 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
     return true;
 }
 
+void GlRenderer::reserveBuffers(int quads)
+{
+    glBindVertexArray(vertexArray_);
+    if (quads > vertexBufferQuads_) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(static_cast<std::size_t>(quads) * 4 * sizeof(Vertex)),
+                     nullptr, GL_STREAM_DRAW);
+        vertexBufferQuads_ = quads;
+    }
+    if (quads > indexQuads_) {
+        // Sixteen-bit indices while every corner can be named by one.
+        shortIndices_ = static_cast<long>(quads) * 4 <= 65536;
+        const std::size_t count = static_cast<std::size_t>(quads) * 6;
+        std::vector<GLuint> wide;
+        std::vector<GLushort> narrow;
+        if (shortIndices_) {
+            narrow.resize(count);
+        } else {
+            wide.resize(count);
+        }
+        for (int quad = 0; quad < quads; ++quad) {
+            const GLuint corner = static_cast<GLuint>(quad) * 4;
+            const GLuint corners[6] = {corner, corner + 1, corner + 2,
+                                       corner, corner + 2, corner + 3};
+            const std::size_t at = static_cast<std::size_t>(quad) * 6;
+            for (int k = 0; k < 6; ++k) {
+                if (shortIndices_) {
+                    narrow[at + static_cast<std::size_t>(k)] = static_cast<GLushort>(corners[k]);
+                } else {
+                    wide[at + static_cast<std::size_t>(k)] = corners[k];
+                }
+            }
+        }
+        if (shortIndices_) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(GLushort)),
+                         narrow.data(), GL_STATIC_DRAW);
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(GLuint)),
+                         wide.data(), GL_STATIC_DRAW);
+        }
+        indexQuads_ = quads;
+    }
+}
+
 void GlRenderer::shutdown()
 {
     if (!ready_) {
         return;
+    }
+    // What is only on the pages goes with them.
+    for (Picture& picture : pictures_) {
+        if (picture.onPage) {
+            picture = Picture{};
+            layoutStale_ = true;
+        }
     }
     if (!pageTextures_.empty()) {
         glDeleteTextures(static_cast<GLsizei>(pageTextures_.size()), pageTextures_.data());
@@ -233,6 +394,7 @@ void GlRenderer::shutdown()
     glDeleteProgram(program_);
     framebuffer_ = colourTexture_ = indexBuffer_ = vertexBuffer_ = vertexArray_ = program_ = 0;
     indexQuads_ = 0;
+    vertexBufferQuads_ = 0;
     pagesStale_ = true;
     ready_ = false;
 }
@@ -253,77 +415,50 @@ void GlRenderer::beginFrame()
 
 void GlRenderer::discardFrame()
 {
-    vertices_.clear();
+    quadCount_ = 0;
     runs_.clear();
     clearPending_ = false;
     drawCallsThisFrame_ = 0;
 }
 
-void GlRenderer::drawImage(float x, float y, int handle, float scaleX, float scaleY, float angle,
-                           std::uint32_t colour)
-{
-    ensureLayout();
-    if (handle <= 0 || static_cast<std::size_t>(handle) >= sprites_.size()) {
-        return;
-    }
-    const Sprite& sprite = sprites_[static_cast<std::size_t>(handle)];
-    if (sprite.page < 0) {
-        return;
-    }
-    addQuad(sprite.page, x, y, sprite.width * scaleX, sprite.height * scaleY, angle, sprite.u0,
-            sprite.v0, sprite.u1, sprite.v1, colour);
-}
-
 void GlRenderer::fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour)
 {
-    ensureLayout();
-    // Stay on the page of the run in progress, so the box joins it.
-    const int page = runs_.empty() ? 0 : runs_.back().page;
-    const WhiteTexel white = white_[static_cast<std::size_t>(page)];
-    addQuad(page, x, y, std::trunc(w), std::trunc(h), angle, white.u, white.v, white.u, white.v,
-            colour);
-}
-
-void GlRenderer::addQuad(int page, float x, float y, float w, float h, float angle, float u0,
-                         float v0, float u1, float v1, std::uint32_t colour)
-{
-    const int quad = static_cast<int>(vertices_.size() / 4);
-    if (runs_.empty() || runs_.back().page != page) {
-        runs_.push_back({page, quad, 0});
-    }
-    ++runs_.back().quadCount;
-
-    x = std::trunc(x);
-    y = std::trunc(y);
-    const std::uint32_t rgba = bytesOfColour(colour);
-    const std::size_t first = vertices_.size();
-    vertices_.resize(first + 4);
-    Vertex* v = vertices_.data() + first;
-    if (angle == 0.0f) {
-        v[0] = {x, y, u0, v0, rgba};
-        v[1] = {x + w, y, u1, v0, rgba};
-        v[2] = {x + w, y + h, u1, v1, rgba};
-        v[3] = {x, y + h, u0, v1, rgba};
-        return;
-    }
-    // Clockwise on screen (y points down) about the top-left corner.
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    const float acrossX = w * c;
-    const float acrossY = w * s;
-    const float downX = -h * s;
-    const float downY = h * c;
-    v[0] = {x, y, u0, v0, rgba};
-    v[1] = {x + acrossX, y + acrossY, u1, v0, rgba};
-    v[2] = {x + acrossX + downX, y + acrossY + downY, u1, v1, rgba};
-    v[3] = {x + downX, y + downY, u0, v1, rgba};
-}
-
-void GlRenderer::ensureLayout()
-{
-    if (layoutStale_) {
+    if (layoutStale_) [[unlikely]] {
         rebuildLayout();
     }
+    // Stay on the page of the run in progress, so the box joins it; an
+    // opaque box may join a run drawn without blending.
+    const int page = runs_.empty() ? 0 : runs_.back().page;
+    const bool opaque = !runs_.empty() && runs_.back().opaque && (colour & 0xFF) == 0xFF;
+    const WhiteTexel white = white_[static_cast<std::size_t>(page)];
+    addQuad(page, opaque, x, y, truncated(w), truncated(h), angle, white.u, white.v, white.u,
+            white.v, colour);
+}
+
+void GlRenderer::drawTiles(const Sprite& sprite, float x, float y, std::uint32_t colour)
+{
+    x = truncated(x);
+    y = truncated(y);
+    const bool opaqueTint = (colour & 0xFF) == 0xFF;
+    // Tiles wholly outside the target would draw nothing.
+    const float right = width_ > 0 ? static_cast<float>(width_) : 1e30f;
+    const float bottom = height_ > 0 ? static_cast<float>(height_) : 1e30f;
+    const TileQuad* tile = tileQuads_.data() + sprite.firstTile;
+    for (int i = 0; i < sprite.tileCount; ++i, ++tile) {
+        const float left = x + tile->x;
+        const float top = y + tile->y;
+        if (left >= right || top >= bottom || left + tile->width <= 0.0f ||
+            top + tile->height <= 0.0f) {
+            continue;
+        }
+        addQuad(sprite.page, tile->opaque && opaqueTint, x + tile->x, y + tile->y, tile->width,
+                tile->height, 0.0f, tile->u0, tile->v0, tile->u1, tile->v1, colour);
+    }
+}
+
+void GlRenderer::growQuads()
+{
+    vertices_.resize(vertices_.size() * 2);
 }
 
 void GlRenderer::rebuildLayout()
@@ -335,6 +470,7 @@ void GlRenderer::rebuildLayout()
     layout_ = packAtlas(sizes, maxPageSize_);
 
     sprites_.assign(pictures_.size(), Sprite{});
+    tileQuads_.clear();
     for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
         const AtlasPlacement& place = layout_.placements[handle];
         if (place.page < 0) {
@@ -351,6 +487,19 @@ void GlRenderer::rebuildLayout()
         sprite.v0 = static_cast<float>(place.y) / pageHeight;
         sprite.u1 = static_cast<float>(place.x + sizes[handle].width) / pageWidth;
         sprite.v1 = static_cast<float>(place.y + sizes[handle].height) / pageHeight;
+        sprite.firstTile = static_cast<int>(tileQuads_.size());
+        for (const TileRow& row : pictures_[handle].tiles) {
+            tileQuads_.push_back({static_cast<float>(row.x), static_cast<float>(row.y),
+                                  static_cast<float>(row.width), static_cast<float>(row.height),
+                                  static_cast<float>(place.x + row.x) / pageWidth,
+                                  static_cast<float>(place.y + row.y) / pageHeight,
+                                  static_cast<float>(place.x + row.x + row.width) / pageWidth,
+                                  static_cast<float>(place.y + row.y + row.height) / pageHeight,
+                                  row.opaque});
+        }
+        sprite.tileCount = static_cast<int>(tileQuads_.size()) - sprite.firstTile;
+        sprite.tiled =
+            sizes[handle].width >= kTiledPictureSize && sizes[handle].height >= kTiledPictureSize;
     }
     white_.clear();
     for (const AtlasSize& page : layout_.pages) {
@@ -362,6 +511,43 @@ void GlRenderer::rebuildLayout()
     pagesStale_ = true;
 }
 
+void GlRenderer::readBackPictures()
+{
+    bool any = false;
+    for (const Picture& picture : pictures_) {
+        any = any || picture.onPage;
+    }
+    if (!any) {
+        return;
+    }
+    std::vector<std::uint8_t> texels;
+    for (std::size_t page = 0; page < pageTextures_.size(); ++page) {
+        const int pageWidth = layout_.pages[page].width;
+        const int pageHeight = layout_.pages[page].height;
+        const std::size_t stride = static_cast<std::size_t>(pageWidth) * 4;
+        texels.assign(stride * static_cast<std::size_t>(pageHeight), 0);
+        glBindTexture(GL_TEXTURE_2D, pageTextures_[page]);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
+            Picture& picture = pictures_[handle];
+            const AtlasPlacement& place = layout_.placements[handle];
+            if (!picture.onPage || place.page != static_cast<int>(page)) {
+                continue;
+            }
+            const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
+            picture.rgba.resize(rowBytes * static_cast<std::size_t>(picture.height));
+            for (int row = 0; row < picture.height; ++row) {
+                std::memcpy(picture.rgba.data() + rowBytes * static_cast<std::size_t>(row),
+                            texels.data() + stride * static_cast<std::size_t>(place.y + row) +
+                                static_cast<std::size_t>(place.x) * 4,
+                            rowBytes);
+            }
+            picture.onPage = false;
+        }
+    }
+    pagesStale_ = true;
+}
+
 void GlRenderer::uploadPages()
 {
     if (!pageTextures_.empty()) {
@@ -370,40 +556,17 @@ void GlRenderer::uploadPages()
     pageTextures_.assign(layout_.pages.size(), 0);
     glGenTextures(static_cast<GLsizei>(pageTextures_.size()), pageTextures_.data());
 
-    std::vector<std::uint8_t> texels;
+    // Only the pictures, their borders and the white block are written:
+    // nothing ever samples the rest of a page.
+    static const std::uint8_t kWhite[kAtlasWhiteBlock * kAtlasWhiteBlock * 4] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     for (std::size_t page = 0; page < layout_.pages.size(); ++page) {
         const int pageWidth = layout_.pages[page].width;
         const int pageHeight = layout_.pages[page].height;
-        const std::size_t stride = static_cast<std::size_t>(pageWidth) * 4;
-        texels.assign(stride * static_cast<std::size_t>(pageHeight), 0);
-        for (int row = 0; row < kAtlasWhiteBlock; ++row) {
-            std::memset(texels.data() + stride * static_cast<std::size_t>(row), 0xFF,
-                        static_cast<std::size_t>(kAtlasWhiteBlock) * 4);
-        }
-        for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-            const AtlasPlacement& place = layout_.placements[handle];
-            if (place.page != static_cast<int>(page)) {
-                continue;
-            }
-            const Picture& picture = pictures_[handle];
-            const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
-            // Each row, with its first and last texel repeated into the
-            // border; the first and last rows are repeated above and below.
-            for (int row = -kAtlasPadding; row < picture.height + kAtlasPadding; ++row) {
-                const int sourceRow = std::clamp(row, 0, picture.height - 1);
-                const std::uint8_t* source =
-                    picture.rgba.data() + rowBytes * static_cast<std::size_t>(sourceRow);
-                std::uint8_t* target = texels.data() +
-                                       stride * static_cast<std::size_t>(place.y + row) +
-                                       static_cast<std::size_t>(place.x) * 4;
-                std::memcpy(target, source, rowBytes);
-                for (int edge = 1; edge <= kAtlasPadding; ++edge) {
-                    std::memcpy(target - edge * 4, source, 4);
-                    std::memcpy(target + rowBytes + static_cast<std::size_t>(edge - 1) * 4,
-                                source + rowBytes - 4, 4);
-                }
-            }
-        }
         glBindTexture(GL_TEXTURE_2D, pageTextures_[page]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -411,8 +574,43 @@ void GlRenderer::uploadPages()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, pageWidth, pageHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texels.data());
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasWhiteBlock, kAtlasWhiteBlock, GL_RGBA,
+                        GL_UNSIGNED_BYTE, kWhite);
+        for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
+            const AtlasPlacement& place = layout_.placements[handle];
+            Picture& picture = pictures_[handle];
+            if (place.page != static_cast<int>(page) || picture.onPage) {
+                continue;
+            }
+            const int w = picture.width;
+            const int h = picture.height;
+            const std::uint8_t* texels = picture.rgba.data();
+            const std::uint8_t* lastRow = texels + static_cast<std::size_t>(w) * 4 * (h - 1);
+            auto put = [&](int x, int y, int width, int height, const std::uint8_t* from) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, place.x + x, place.y + y, width, height, GL_RGBA,
+                                GL_UNSIGNED_BYTE, from);
+            };
+            // The picture, then its border: each edge row and column once
+            // more outside it, and the corner texels in the corners.
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+            put(0, 0, w, h, texels);
+            put(0, -1, w, 1, texels);
+            put(0, h, w, 1, lastRow);
+            put(-1, 0, 1, h, texels);
+            put(w, 0, 1, h, texels + static_cast<std::size_t>(w - 1) * 4);
+            put(-1, -1, 1, 1, texels);
+            put(w, -1, 1, 1, texels + static_cast<std::size_t>(w - 1) * 4);
+            put(-1, h, 1, 1, lastRow);
+            put(w, h, 1, 1, lastRow + static_cast<std::size_t>(w - 1) * 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            // It lives on the page now.
+            std::vector<std::uint8_t>().swap(picture.rgba);
+            picture.onPage = true;
+        }
     }
+    // The decoded pictures were large: give their memory back to the system.
+    malloc_trim(0);
     pagesStale_ = false;
 }
 
@@ -430,44 +628,44 @@ void GlRenderer::flush()
         clearPending_ = false;
     }
     if (!runs_.empty()) {
-        const int quads = static_cast<int>(vertices_.size() / 4);
-        glBindVertexArray(vertexArray_);
-        if (quads > indexQuads_) {
-            const int capacity = std::max({quads, indexQuads_ * 2, kReservedQuads});
-            std::vector<GLuint> indices(static_cast<std::size_t>(capacity) * 6);
-            for (int quad = 0; quad < capacity; ++quad) {
-                const GLuint corner = static_cast<GLuint>(quad) * 4;
-                GLuint* index = indices.data() + static_cast<std::size_t>(quad) * 6;
-                index[0] = corner;
-                index[1] = corner + 1;
-                index[2] = corner + 2;
-                index[3] = corner;
-                index[4] = corner + 2;
-                index[5] = corner + 3;
-            }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
-                         GL_STATIC_DRAW);
-            indexQuads_ = capacity;
-        }
+        reserveBuffers(static_cast<int>(vertices_.size() / 4));
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                     vertices_.data(), GL_STREAM_DRAW);
+        glBufferSubData(
+            GL_ARRAY_BUFFER, 0,
+            static_cast<GLsizeiptr>(static_cast<std::size_t>(quadCount_) * 4 * sizeof(Vertex)),
+            vertices_.data());
         glUseProgram(program_);
         glUniform2f(viewScaleLocation_, 2.0f / static_cast<float>(width_),
                     2.0f / static_cast<float>(height_));
-        glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
+        const GLenum indexType = shortIndices_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        const std::size_t indexBytes = shortIndices_ ? sizeof(GLushort) : sizeof(GLuint);
+        int boundPage = -1;
+        int blending = -1;
         for (const Run& run : runs_) {
-            glBindTexture(GL_TEXTURE_2D, pageTextures_[static_cast<std::size_t>(run.page)]);
-            glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(run.firstQuad) *
-                                                         6 * sizeof(GLuint)));
+            if (run.page != boundPage) {
+                glBindTexture(GL_TEXTURE_2D, pageTextures_[static_cast<std::size_t>(run.page)]);
+                boundPage = run.page;
+            }
+            if (blending != (run.opaque ? 0 : 1)) {
+                if (run.opaque) {
+                    glDisable(GL_BLEND);
+                } else {
+                    glEnable(GL_BLEND);
+                }
+                blending = run.opaque ? 0 : 1;
+            }
+            const auto firstCorner = static_cast<GLuint>(run.firstQuad) * 4;
+            const auto lastCorner = static_cast<GLuint>(run.firstQuad + run.quadCount) * 4 - 1;
+            glDrawRangeElements(GL_TRIANGLES, firstCorner, lastCorner, run.quadCount * 6, indexType,
+                                reinterpret_cast<const void*>(
+                                    static_cast<std::size_t>(run.firstQuad) * 6 * indexBytes));
         }
+        glEnable(GL_BLEND);
         drawCallsThisFrame_ += static_cast<int>(runs_.size());
     }
-    vertices_.clear();
+    quadCount_ = 0;
     runs_.clear();
 }
 
@@ -477,7 +675,9 @@ void GlRenderer::endFrame()
         discardFrame();
         return;
     }
-    ensureLayout();
+    if (layoutStale_) {
+        rebuildLayout();
+    }
     flush();
     drawCallsLastFrame_ = drawCallsThisFrame_;
     drawCallsThisFrame_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,15 +13,23 @@ namespace varkelo {
 // The game's drawing on OpenGL 3.3 core, shared by the window and the
 // offscreen target.
 //
-// Pictures are kept decoded in memory and packed onto sRGB atlas pages the
-// first time something is drawn after a load. Every draw of a frame becomes
-// one quad in a single vertex buffer; quads on the same page in a row become
-// one draw call, and boxes sample the white block of whatever page is in use,
-// so they never break a run. All blending happens in linear light on an sRGB
-// target.
+// Pictures are kept decoded only until they are on their sRGB atlas pages;
+// the pages are built the first time something is drawn after a load.
+// Every draw of a frame becomes quads in a single vertex buffer; quads on
+// the same page in a row become one draw call, and boxes sample the white
+// block of whatever page is in use, so they never break a run. All blending
+// happens in linear light on an sRGB target.
+//
+// A large picture drawn unturned at its own size is drawn as the rows of its
+// non-empty tiles only: fully transparent tiles are left out, and fully
+// opaque ones are drawn without blending (which gives the same result for an
+// opaque tint), in a run of their own.
 //
 // Loading pictures and recording draws need no OpenGL context; init,
-// endFrame, readPixels and shutdown need the context current.
+// endFrame, readPixels and shutdown need the context current. A picture
+// loaded after its page was built is put on a new page together with the
+// others, read back from the old ones; shutdown lets go of every picture,
+// and they must be given again before a later init draws them.
 class GlRenderer {
 public:
     enum class Target {
@@ -32,8 +42,16 @@ public:
         float y;
         float u;
         float v;
-        std::uint32_t rgba;  // bytes R, G, B, A in memory
+        // The tint in linear light, 0..65535, and its alpha.
+        std::uint16_t red;
+        std::uint16_t green;
+        std::uint16_t blue;
+        std::uint16_t alpha;
     };
+
+    // Pictures at least this wide and tall are drawn by tiles of this size.
+    static constexpr int kTileSize = 32;
+    static constexpr int kTiledPictureSize = 128;
 
     explicit GlRenderer(int maxPageSize = 4096);
     ~GlRenderer();
@@ -41,9 +59,11 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Keeps a copy of a picture (RGBA, 8 bits each, rows from the top) under
-    // a handle >= 1; the atlas is rebuilt before the next draw. A handle
-    // given again replaces its picture.
+    // a handle >= 1 until its atlas page is built before the next draw. A
+    // handle given again replaces its picture.
     void setImage(int handle, const std::uint8_t* rgba, int width, int height);
+    // The same, taking over the caller's texels (width x height x 4 bytes).
+    void setImage(int handle, std::vector<std::uint8_t>&& rgba, int width, int height);
     bool hasImage(int handle) const;
 
     bool init(int width, int height, Target target, std::string& error);
@@ -57,7 +77,25 @@ public:
     // Starts a frame that is cleared to linear (0.1, 0.25, 0.5).
     void beginFrame();
     void drawImage(float x, float y, int handle, float scaleX, float scaleY, float angle,
-                   std::uint32_t colour);
+                   std::uint32_t colour)
+    {
+        if (layoutStale_) [[unlikely]] {
+            rebuildLayout();
+        }
+        if (handle <= 0 || static_cast<std::size_t>(handle) >= sprites_.size()) {
+            return;
+        }
+        const Sprite& sprite = sprites_[static_cast<std::size_t>(handle)];
+        if (sprite.page < 0) {
+            return;
+        }
+        if (sprite.tiled && angle == 0.0f && scaleX == 1.0f && scaleY == 1.0f) {
+            drawTiles(sprite, x, y, colour);
+            return;
+        }
+        addQuad(sprite.page, false, x, y, sprite.width * scaleX, sprite.height * scaleY, angle,
+                sprite.u0, sprite.v0, sprite.u1, sprite.v1, colour);
+    }
     void fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour);
     // Clears (when the frame asked for it) and draws everything in call order.
     void endFrame();
@@ -68,17 +106,35 @@ public:
     int drawCallsLastFrame() const { return drawCallsLastFrame_; }
     int pageCount() const { return static_cast<int>(layout_.pages.size()); }
     // What the frame has recorded so far (for the benchmark and tests).
-    const std::vector<Vertex>& pendingVertices() const { return vertices_; }
+    const Vertex* pendingVertices() const { return vertices_.data(); }
+    int pendingQuads() const { return quadCount_; }
     int pendingRuns() const { return static_cast<int>(runs_.size()); }
+    // How many quads a picture drawn unturned at its own size becomes, and
+    // how many of them are drawn without blending (for tests).
+    int quadsOfPicture(int handle) const;
+    int opaqueQuadsOfPicture(int handle) const;
+    // Bytes of decoded pictures still kept on the CPU side.
+    std::size_t keptPictureBytes() const;
 
     // Drops the recorded draws without drawing them.
     void discardFrame();
 
 private:
-    struct Picture {
-        std::vector<std::uint8_t> rgba;
+    // Neighbouring tiles that are all opaque or all partly transparent, as a
+    // quad relative to the picture's top-left corner.
+    struct TileRow {
+        int x = 0;
+        int y = 0;
         int width = 0;
         int height = 0;
+        bool opaque = false;
+    };
+    struct Picture {
+        std::vector<std::uint8_t> rgba;  // empty once it is on its page
+        int width = 0;
+        int height = 0;
+        bool onPage = false;         // its texels are on the current pages
+        std::vector<TileRow> tiles;  // opaque rows first; empty for small pictures
     };
     // Where a handle's picture sits, ready for building quads.
     struct Sprite {
@@ -89,6 +145,20 @@ private:
         float v0 = 0.0f;
         float u1 = 0.0f;
         float v1 = 0.0f;
+        bool tiled = false;  // drawn by its tiles at its own size
+        int firstTile = 0;   // into tileQuads_
+        int tileCount = 0;
+    };
+    struct TileQuad {
+        float x;
+        float y;
+        float width;
+        float height;
+        float u0;
+        float v0;
+        float u1;
+        float v1;
+        bool opaque;
     };
     struct WhiteTexel {
         float u = 0.0f;
@@ -96,26 +166,53 @@ private:
     };
     struct Run {
         int page = 0;
+        bool opaque = false;
         int firstQuad = 0;
         int quadCount = 0;
     };
 
-    void ensureLayout();
     void rebuildLayout();
+    void reserveBuffers(int quads);
+    void readBackPictures();
     void uploadPages();
     void flush();
-    void addQuad(int page, float x, float y, float w, float h, float angle, float u0, float v0,
-                 float u1, float v1, std::uint32_t colour);
+    void growQuads();
+    void drawTiles(const Sprite& sprite, float x, float y, std::uint32_t colour);
+    std::uint64_t linearColour(std::uint32_t colour)
+    {
+        if (colour != lastColour_) {
+            lastColour_ = colour;
+            lastLinear_ = static_cast<std::uint64_t>(linear_[colour >> 24]) |
+                          static_cast<std::uint64_t>(linear_[(colour >> 16) & 0xFF]) << 16 |
+                          static_cast<std::uint64_t>(linear_[(colour >> 8) & 0xFF]) << 32 |
+                          static_cast<std::uint64_t>((colour & 0xFF) * 257) << 48;
+        }
+        return lastLinear_;
+    }
+    // Toward zero, as std::trunc, without its slow path on older processors;
+    // a float this large is a whole number already.
+    static float truncated(float value)
+    {
+        return std::fabs(value) < 8388608.0f ? static_cast<float>(static_cast<int>(value)) : value;
+    }
+    [[gnu::always_inline]] void addQuad(int page, bool opaque, float x, float y, float w, float h,
+                                        float angle, float u0, float v0, float u1, float v1,
+                                        std::uint32_t colour);
 
     int maxPageSize_;
     std::vector<Picture> pictures_;  // by handle
     bool layoutStale_ = true;
     bool pagesStale_ = true;
     AtlasLayout layout_;
-    std::vector<Sprite> sprites_;    // by handle
+    std::vector<Sprite> sprites_;  // by handle
+    std::vector<TileQuad> tileQuads_;
     std::vector<WhiteTexel> white_;  // by page
+    std::uint16_t linear_[256] = {};
+    std::uint32_t lastColour_ = 0;
+    std::uint64_t lastLinear_ = 0;
 
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_;  // room for every quad; quadCount_ of them in use
+    int quadCount_ = 0;
     std::vector<Run> runs_;
     bool clearPending_ = false;
     int drawCallsThisFrame_ = 0;
@@ -130,11 +227,54 @@ private:
     int viewScaleLocation_ = -1;
     unsigned vertexArray_ = 0;
     unsigned vertexBuffer_ = 0;
+    int vertexBufferQuads_ = 0;
     unsigned indexBuffer_ = 0;
     int indexQuads_ = 0;
+    bool shortIndices_ = true;
     unsigned framebuffer_ = 0;
     unsigned colourTexture_ = 0;
     std::vector<unsigned> pageTextures_;
 };
+
+inline void GlRenderer::addQuad(int page, bool opaque, float x, float y, float w, float h,
+                                float angle, float u0, float v0, float u1, float v1,
+                                std::uint32_t colour)
+{
+    if (runs_.empty() || runs_.back().page != page || runs_.back().opaque != opaque) {
+        runs_.push_back({page, opaque, quadCount_, 0});
+    }
+    ++runs_.back().quadCount;
+    if (static_cast<std::size_t>(quadCount_ + 1) * 4 > vertices_.size()) [[unlikely]] {
+        growQuads();
+    }
+
+    x = truncated(x);
+    y = truncated(y);
+    const std::uint64_t tint = linearColour(colour);
+    const auto r = static_cast<std::uint16_t>(tint);
+    const auto g = static_cast<std::uint16_t>(tint >> 16);
+    const auto b = static_cast<std::uint16_t>(tint >> 32);
+    const auto a = static_cast<std::uint16_t>(tint >> 48);
+    Vertex* v = vertices_.data() + static_cast<std::size_t>(quadCount_) * 4;
+    ++quadCount_;
+    if (angle == 0.0f) {
+        v[0] = {x, y, u0, v0, r, g, b, a};
+        v[1] = {x + w, y, u1, v0, r, g, b, a};
+        v[2] = {x + w, y + h, u1, v1, r, g, b, a};
+        v[3] = {x, y + h, u0, v1, r, g, b, a};
+        return;
+    }
+    // Clockwise on screen (y points down) about the top-left corner.
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float acrossX = w * c;
+    const float acrossY = w * s;
+    const float downX = -h * s;
+    const float downY = h * c;
+    v[0] = {x, y, u0, v0, r, g, b, a};
+    v[1] = {x + acrossX, y + acrossY, u1, v0, r, g, b, a};
+    v[2] = {x + acrossX + downX, y + acrossY + downY, u1, v1, r, g, b, a};
+    v[3] = {x + downX, y + downY, u0, v1, r, g, b, a};
+}
 
 }  // namespace varkelo

@@ -1,5 +1,7 @@
 #include "platform/sdl/OffscreenRenderer.h"
 
+#include <utility>
+
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/PictureFile.h"
@@ -44,7 +46,7 @@ bool OffscreenRenderer::loadImage(int handle, const char* path, std::string& err
     if (!decodePicture(path, picture, error)) {
         return false;
     }
-    impl_->renderer.setImage(handle, picture.rgba.data(), picture.width, picture.height);
+    impl_->renderer.setImage(handle, std::move(picture.rgba), picture.width, picture.height);
     return true;
 }
 

@@ -23,8 +23,12 @@ bool decodePicture(const char* path, DecodedPicture& picture, std::string& error
         error = std::string(path) + ": " + IMG_GetError();
         return false;
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Most pictures decode as RGBA already: copy those out as they are.
+    SDL_Surface* converted = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (converted == nullptr) {
         error = std::string(path) + ": " + SDL_GetError();
         return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/HeldKeys.h"
@@ -86,6 +87,7 @@ struct SdlPlatform::Impl {
     std::uint8_t keys[kKeyCount] = {};
 
     Clock::time_point frameEnd;
+    bool pacingOn = true;
 
     Impl()
     {
@@ -417,6 +419,9 @@ void SdlPlatform::finishFrame()
         }
         SDL_GL_SwapWindow(p.window);
     }
+    if (!p.pacingOn) {
+        return;
+    }
 
     // A quick frame sleeps in 1 ms steps until the frame time is up; the
     // last step only sleeps what is left.
@@ -432,6 +437,12 @@ void SdlPlatform::finishFrame()
         now = Clock::now();
     }
     p.frameEnd = pacing::frameEnd(pace, now);
+}
+
+void SdlPlatform::setFramePacing(bool on)
+{
+    impl_->pacingOn = on;
+    impl_->frameEnd = Clock::now();
 }
 
 void SdlPlatform::closeWindow()
@@ -451,7 +462,7 @@ ImageHandle SdlPlatform::loadImage(const char* path)
         p.failToLoad(AssetType::Picture, path);
     }
     const ImageHandle handle = ++p.imageCount;
-    p.renderer.setImage(handle, picture.rgba.data(), picture.width, picture.height);
+    p.renderer.setImage(handle, std::move(picture.rgba), picture.width, picture.height);
     p.imageHandles.emplace(path, handle);
     return handle;
 }

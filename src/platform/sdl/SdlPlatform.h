@@ -47,6 +47,10 @@ public:
     // takeWindowRequests like the P key.
     void requestPause();
 
+    // With pacing off, finishFrame returns as soon as the picture is handed
+    // over (for measuring frames); it is on by default.
+    void setFramePacing(bool on);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

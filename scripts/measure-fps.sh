@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Frames per second of the real game in a window under a virtual X display
+# (software OpenGL), on the given cores: the title for a while, then play
+# with Space and the steering keys held. Prints the per-second frame rates of
+# each part and their medians, and the heap allocations per frame made on the
+# game's thread (everything it calls included: SDL, the OpenGL driver).
+#   measure-fps.sh BIN_DIR [CORES] [SECONDS]     e.g. measure-fps.sh build/bin 0,1 10
+set -euo pipefail
+
+bin_dir=$(cd "$1" && pwd)
+cores=${2:-0,1}
+seconds=${3:-10}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d)
+display=:$((300 + $$ % 600))
+
+cleanup() {
+  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cc -O2 -shared -fPIC -o "$work/swap_counter.so" "$here/tools/fpsprobe/swap_counter.c" -ldl
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+x_pid=$!
+for _ in $(seq 50); do
+  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+export DISPLAY=$display
+
+cd "$bin_dir"
+: >"$work/fps.log"
+VARKELO_FPS_LOG=$work/fps.log LD_PRELOAD=$work/swap_counter.so SDL_AUDIODRIVER=dummy \
+  taskset -c "$cores" ./varkelo >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+sleep 1
+lines_before_title=$(wc -l <"$work/fps.log")
+sleep "$seconds"
+lines_title=$(wc -l <"$work/fps.log")
+
+# Into the game: Space through the fade, then fire and weave.
+xdotool keydown space
+sleep 5
+lines_before_play=$(wc -l <"$work/fps.log")
+for _ in $(seq "$seconds"); do
+  xdotool keydown a; sleep 0.5; xdotool keyup a
+  xdotool keydown d; sleep 0.5; xdotool keyup d
+done
+lines_play=$(wc -l <"$work/fps.log")
+xdotool keyup space
+xdotool keydown Escape
+sleep 0.3
+xdotool keyup Escape
+timeout 10 tail --pid="$game_pid" -f /dev/null || kill "$game_pid"
+game_pid=
+
+median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+title=$(sed -n "$((lines_before_title + 1)),${lines_title}p" "$work/fps.log")
+play=$(sed -n "$((lines_before_play + 1)),${lines_play}p" "$work/fps.log")
+echo "title fps: $(cut -d' ' -f1 <<<"$title" | xargs)"
+echo "play fps:  $(cut -d' ' -f1 <<<"$play" | xargs)"
+echo "median fps: title $(cut -d' ' -f1 <<<"$title" | median) play $(cut -d' ' -f1 <<<"$play" | median) (cores $cores)"
+echo "median allocations per frame: title $(cut -d' ' -f2 <<<"$title" | median) play $(cut -d' ' -f2 <<<"$play" | median)"
