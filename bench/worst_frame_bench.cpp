@@ -45,9 +45,8 @@ public:
         std::fill(keys, keys + varkelo::kKeyCount, 0);
     }
     void finishFrame() override {}
-    // The benchmark never pauses.
     varkelo::WindowRequests takeWindowRequests() override { return {}; }
-    void startPausedFrame() override { renderer_.beginFrame(); }
+    void startPausedFrame() override {}
     void holdSound(bool) override {}
     void closeWindow() override {}
     varkelo::ImageHandle loadImage(const char* path) override
