@@ -47,7 +47,7 @@ public:
     }
     void finishFrame() override {}
     varkelo::WindowRequests takeWindowRequests() override { return {}; }
-    void startPausedFrame() override { renderer_.beginFrame(); }
+    void startPausedFrame() override {}
     void holdSound(bool) override {}
     void closeWindow() override {}
     varkelo::ImageHandle loadImage(const char* path) override

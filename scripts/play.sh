@@ -4,4 +4,4 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/setup.sh" "$here/build" -DVARKELO_BUILD_TESTS=OFF
 cd "$here/build/bin"
-exec ./varkelo
+exec ./varkelo "$@"

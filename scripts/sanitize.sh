@@ -16,7 +16,7 @@ mkdir -p "$build"
 cc -O1 -c -DKEEP_GL_DRIVER="\"$driver\"" "$here/tests/sanitize/keep_gl_driver.c" \
   -o "$build/keep_gl_driver.o"
 
-"$here/scripts/setup.sh" "$build" -DVARKELO_WERROR=ON -DVARKELO_BUILD_TESTS=ON \
+"$here/scripts/setup.sh" --tests "$build" -DVARKELO_WERROR=ON -DVARKELO_BUILD_TESTS=ON \
   -DVARKELO_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined $build/keep_gl_driver.o"
 

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its generator and its tests need
-# that this machine does not have yet, then configures and builds.
-#   setup.sh BUILD_DIR [extra cmake options...]
+# Installs the Debian packages that building and playing the game need and
+# this machine does not have yet, then configures and builds. With --tests it
+# also installs what the tests, benchmarks and checks need.
+#   setup.sh [--tests] BUILD_DIR [extra cmake options...]
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+with_tests=
+if [[ ${1:-} == --tests ]]; then
+  with_tests=1
+  shift
+fi
 build_dir=$1
 shift
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libepoxy-dev
   libmp3lame-dev libstb-dev libgl1-mesa-dri libegl-mesa0
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox
 )
+test_packages=(
+  git libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox desktop-file-utils
+)
+if [[ -n $with_tests ]]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -162,12 +162,16 @@ struct Outcome {
     std::string stderrText;
 };
 
+fs::path missingFolder(const std::string& missing)
+{
+    return fs::temp_directory_path() / ("varkelo-missing-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(std::hash<std::string>{}(missing)));
+}
+
 // Runs the replay tool on a copy of Resources/ without one file.
 Outcome runWithout(const std::string& missing)
 {
-    const fs::path dir =
-        fs::temp_directory_path() / ("varkelo-missing-" + std::to_string(::getpid()) + "-" +
-                                     std::to_string(std::hash<std::string>{}(missing)));
+    const fs::path dir = missingFolder(missing);
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(test::binDir() + "/Resources", dir / "Resources", fs::copy_options::recursive);
@@ -184,17 +188,23 @@ TEST(AssetCatalogue, AMissingFileEndsTheProgramWithItsMessage)
 {
     const std::string hint =
         "指定したパスが正しいか、必須リソースのコピーを忘れていないか確認してください。\n";
+    // The tool runs in the folder given by --resources and looks nowhere else.
+    const auto looked = [](const std::string& file) {
+        const std::string dir = missingFolder(file).string();
+        return "Could not load " + dir + "/" + file + "; Resources/ was looked for in " + dir +
+               " (working directory).\n";
+    };
     const Outcome picture = runWithout("Resources/Images/Game/bulletSlotCousor.png");
     EXPECT_EQ(picture.exitCode, 1);
     EXPECT_EQ(
         picture.stderrText,
         "テクスチャ「./Resources/Images/Game/bulletSlotCousor.png」の読み込みに失敗しました。\n" +
-            hint);
+            hint + looked("Resources/Images/Game/bulletSlotCousor.png"));
     const Outcome sound = runWithout("Resources/Musics/gameoverBGM.mp3");
     EXPECT_EQ(sound.exitCode, 1);
-    EXPECT_EQ(
-        sound.stderrText,
-        "サウンドデータ「./Resources/Musics/gameoverBGM.mp3」の読み込みに失敗しました。\n" + hint);
+    EXPECT_EQ(sound.stderrText,
+              "サウンドデータ「./Resources/Musics/gameoverBGM.mp3」の読み込みに失敗しました。\n" +
+                  hint + looked("Resources/Musics/gameoverBGM.mp3"));
 }
 
 }  // namespace

@@ -452,7 +452,10 @@ TEST(ReplayTool, AnAssetThatCannotBeDecodedFailsAsInTheGame)
             EXPECT_EQ(run.out, std::string(c.message) + c.file +
                                    "」の読み込みに失敗しました。\n"
                                    "指定したパスが正しいか、必須リソースのコピーを忘れていないか"
-                                   "確認してください。\n")
+                                   "確認してください。\n"
+                                   "Could not load " +
+                                   (work / c.file).string() + "; Resources/ was looked for in " +
+                                   work.string() + " (working directory).\n")
                 << c.name << options;
         }
     }

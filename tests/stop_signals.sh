@@ -48,7 +48,8 @@ wait_for_end() {
 
 # Starts the game in $1 and waits for a window with the title $2.
 start_game() {
-  (cd "$1" && exec env DISPLAY="$display" SDL_AUDIODRIVER=dummy ./varkelo) \
+  (cd "$1" && exec env DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
+    ./varkelo) \
     >"$work/game.log" 2>&1 &
   game_pid=$!
   for _ in $(seq 200); do
@@ -86,6 +87,7 @@ DISPLAY=$display xwininfo -root -tree | grep -q '"Not found texture": ' &&
 # No display at all, and no driver asked for by name.
 (cd "$bin_dir" &&
   exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+    XDG_DATA_HOME="$work/data" \
     timeout 20 ./varkelo) >"$work/nodisplay.log" 2>&1
 status=$?
 echo "no display: $status"

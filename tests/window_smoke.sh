@@ -12,7 +12,7 @@
 #   - P shows the paused picture, dimmed and still; P again resumes;
 #   - made wide and low by hand, the window shows the picture between bars;
 #   - Space held for a few frames starts the white fade, and Escape ends the
-#     program with exit code 0.
+#     program with exit code 0; run with --no-record, it leaves no recording.
 #   window_smoke.sh BIN_DIR [WIDTHxHEIGHT]
 set -euo pipefail
 
@@ -68,7 +68,7 @@ reference=$work/reference/frame-000002.png
 logo_points=("160 154" "160 178" "160 226" "184 298")
 
 cd "$bin_dir"
-SDL_AUDIODRIVER=dummy ./varkelo >"$work/game.log" 2>&1 &
+XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy ./varkelo --no-record >"$work/game.log" 2>&1 &
 game_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
@@ -274,4 +274,5 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=
 echo "exit code $status"
+[[ ! -e $work/data/varkelo ]] || { echo "--no-record left a recording"; exit 1; }
 exit "$status"

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #include "app/Assets.h"
 #include "app/Fade.h"
 #include "app/Pause.h"
+#include "app/Recorder.h"
 #include "app/Scenes.h"
 #include "app/Shared.h"
 
@@ -32,6 +32,7 @@ bool runFrame(GameState& g, Platform& platform)
 
 bool runGameFrame(GameState& g, Platform& platform)
 {
+    ++g.frameCount;
     platform.startFrame();
     std::memcpy(g.keys.previous, g.keys.current, sizeof g.keys.current);
     platform.readKeys(g.keys.current);
@@ -62,14 +63,22 @@ void shutDown(GameState&, Platform& platform)
     platform.closeWindow();
 }
 
-int runGame(Platform& platform)
+int runGame(Platform& platform, unsigned int seed, Recorder* recorder)
 {
     // The state is large (every pool at full size), so it lives on the heap,
     // made once here for the whole run.
     const auto g = std::make_unique<GameState>();
-    startUp(*g, platform, static_cast<unsigned int>(std::time(nullptr)));
+    startUp(*g, platform, seed);
     PauseState pause;
-    while (runWindowPass(pause, *g, platform)) {
+    bool running = true;
+    while (running) {
+        running = runWindowPass(pause, *g, platform);
+        if (recorder != nullptr) {
+            recorder->afterFrame(*g);
+        }
+    }
+    if (recorder != nullptr) {
+        recorder->finish();
     }
     shutDown(*g, platform);
     return 0;

@@ -12,8 +12,11 @@ bool runFrame(GameState& g, Platform& platform);
 bool runGameFrame(GameState& g, Platform& platform);
 void shutDown(GameState& g, Platform& platform);
 
-// The whole program: start-up seeded with the calendar time, the frame loop
-// and shut-down. Returns the exit code.
-int runGame(Platform& platform);
+class Recorder;
+
+// The whole game: start-up seeded with seed, the frame loop and shut-down,
+// with every frame that ran given to the recorder (none: not recorded).
+// Returns the exit code.
+int runGame(Platform& platform, unsigned int seed, Recorder* recorder);
 
 }  // namespace varkelo

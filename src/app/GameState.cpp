@@ -15,6 +15,7 @@ namespace varkelo {
 
 void initialiseGameState(GameState& g)
 {
+    g.frameCount = 0;
     g.scene = SceneId::Title;
     g.nextScene = SceneId::Title;
     g.fade = ScreenFade{};

@@ -410,6 +410,9 @@ struct GameHooks {
 };
 
 struct GameState {
+    // Passes of the frame loop that ran (a pass that quits before reading the
+    // keys does not count): the frame number of recordings and replays.
+    int frameCount = 0;
     SceneId scene = SceneId::Title;
     SceneId nextScene = SceneId::Title;
     ScreenFade fade;

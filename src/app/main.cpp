@@ -1,8 +1,16 @@
-#include "app/Game.h"
+#include "app/Program.h"
+#include "platform/sdl/ResourceFolder.h"
 #include "platform/sdl/SdlPlatform.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    // The command line, and a recording to play back, are read where the
+    // game was started, before it changes into the folder of its Resources/.
+    varkelo::ProgramOptions options;
+    if (const int exitCode = varkelo::readCommandLine(argc, argv, options); exitCode >= 0) {
+        return exitCode;
+    }
+    varkelo::enterResourceFolder();
     varkelo::SdlPlatform platform;
-    return varkelo::runGame(platform);
+    return varkelo::runProgram(platform, options);
 }

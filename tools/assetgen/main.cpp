@@ -1,9 +1,10 @@
 // varkelo-assetgen OUTDIR: writes every picture and sound of the game under
-// OUTDIR/Resources/.
+// OUTDIR/Resources/, and the game's icon under OUTDIR/icons/.
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "Icon.h"
 #include "Output.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         assetgen::Output out(std::string(argv[1]) + "/Resources");
         assetgen::generatePictures(out);
         assetgen::generateSounds(out);
+        assetgen::generateIcons(std::string(argv[1]) + "/icons");
         std::printf("varkelo-assetgen: %d pictures and %d sounds written\n", out.pictureCount(),
                     out.soundCount());
     } catch (const std::exception& e) {

@@ -136,7 +136,12 @@ const char* usageText()
            "  --wav FILE          mix every sound of the run, as the game mixes it, into FILE:\n"
            "                      a 16-bit stereo 44,100 Hz PCM WAV, one sixtieth of a second\n"
            "                      per frame from frame 1 to the last frame\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "A recording the game wrote is a key script: as --input it gives its seed (unless\n"
+           "--seed is given) and its last frame (unless --frames is given), and every checksum\n"
+           "line is compared with the state at that frame.\n"
+           "exit status: 0 the run ended, 1 an asset cannot be loaded, 2 a bad command line,\n"
+           "key script or recording, 3 the state does not match a recording's checksum\n";
 }
 
 bool parseFrameList(const std::string& text, std::vector<FrameRange>& frames)
@@ -208,11 +213,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.seed = static_cast<unsigned int>(number);
+            options.seedGiven = true;
         } else if (option == "--frames") {
             if (!takeInt(0, 2147483647LL, number)) {
                 return false;
             }
             options.frames = static_cast<int>(number);
+            options.framesGiven = true;
         } else if (option == "--input") {
             if (!takeValue(options.input)) {
                 return false;

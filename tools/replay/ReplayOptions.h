@@ -27,8 +27,10 @@ struct FrameRange {
 struct Options {
     std::string resources;  // empty: the current directory
     unsigned int seed = 1;
+    bool seedGiven = false;  // a recording's own seed is used unless --seed is given
     int frames = 600;
-    std::string input;  // empty: no keys; "-": standard input
+    bool framesGiven = false;  // a recording runs to its end frame unless --frames is given
+    std::string input;         // empty: no keys; "-": standard input
     bool trace = false;
     bool state = false;
     int from = 0;

@@ -17,6 +17,7 @@
 #include "StateJson.h"
 #include "WavWriter.h"
 #include "app/Game.h"
+#include "app/RecordingFormat.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/OffscreenRenderer.h"
 
@@ -195,6 +196,22 @@ bool readScript(const std::string& input, std::string& text)
     return true;
 }
 
+// A recording gives its seed and its length unless the command line does.
+bool useRecording(const std::string& text, Options& options, Recording& recording,
+                  std::string& error)
+{
+    if (!parseRecording(text, recording, error)) {
+        return false;
+    }
+    if (!options.seedGiven) {
+        options.seed = recording.seed;
+    }
+    if (!options.framesGiven) {
+        options.frames = recording.endFrame;
+    }
+    return true;
+}
+
 int run(int argc, char** argv)
 {
     Options options;
@@ -208,6 +225,7 @@ int run(int argc, char** argv)
         return 0;
     }
     std::vector<KeyEvent> events;
+    Recording recording;
     if (!options.input.empty()) {
         std::string script;
         if (!readScript(options.input, script)) {
@@ -216,6 +234,10 @@ int run(int argc, char** argv)
             return 2;
         }
         if (!parseKeyScript(script, events, error)) {
+            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+            return 2;
+        }
+        if (isRecordingText(script) && !useRecording(script, options, recording, error)) {
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 2;
         }
@@ -293,6 +315,7 @@ int run(int argc, char** argv)
         }
     };
 
+    ChecksumCheck checksums(recording.checksums);
     // Every frame's lines go out as the frame ends, so that the last line
     // printed belongs to the last frame that finished.
     startUp(*g, platform, options.seed);
@@ -307,6 +330,14 @@ int run(int argc, char** argv)
             wavWriter->mixThrough(frame);
         }
         std::fflush(stdout);
+        if (!checksums.check(frame, *g, error)) {
+            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+            std::string wavError;
+            if (wavWriter) {
+                wavWriter->finish(wavError);  // the sound up to the mismatch
+            }
+            return 3;
+        }
     }
     if (!running) {
         shutDown(*g, platform);

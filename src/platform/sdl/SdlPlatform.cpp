@@ -18,6 +18,7 @@
 #include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/FrameDrawList.h"
 #include "platform/sdl/FramePacing.h"
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
@@ -26,6 +27,7 @@
 #include "platform/sdl/StopSignals.h"
 #include "platform/sdl/VoiceMixer.h"
 #include "platform/sdl/WindowFit.h"
+#include "platform/sdl/WindowIcon.h"
 
 namespace varkelo {
 
@@ -62,6 +64,7 @@ struct SdlPlatform::Impl {
     int drawableHeight = 0;
     bool drawingDirect = false;
     VoiceMixer mixer;
+    Gamepads pads;
 
     WindowRequests requests;
     // The last game frame's draws, shown again under the paused message.
@@ -98,6 +101,8 @@ struct SdlPlatform::Impl {
     void sampleKeys()
     {
         std::memset(keys, 0, sizeof keys);
+        // A key is down when the pads or the keyboard say so.
+        addPadKeys(pads.sample(SDL_GetTicks()), keys);
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
             return;
         }
@@ -185,6 +190,7 @@ struct SdlPlatform::Impl {
         }
         sounds.assign(sounds.size(), nullptr);
         mixer.close();
+        pads.stop();
         if (presenterReady) {
             presenter.shutdown();
             presenterReady = false;
@@ -229,6 +235,7 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
         p.failToStart("No display could be opened: the game needs a desktop session");
     }
     p.mixer.open();
+    p.pads.start();
     // The picture is square; its side is the width asked for.
     p.pictureSize = width;
 
@@ -252,6 +259,7 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
     if (p.window == nullptr) {
         p.failToStart(std::string("Cannot open the window: ") + SDL_GetError());
     }
+    setWindowIcon(p.window);
     p.context = SDL_GL_CreateContext(p.window);
     if (p.context == nullptr) {
         p.failToStart(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
@@ -303,6 +311,7 @@ bool SdlPlatform::pumpMessages()
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        impl_->pads.handleEvent(event);
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN) {
@@ -328,6 +337,9 @@ bool SdlPlatform::pumpMessages()
                     break;
             }
         }
+    }
+    if (impl_->pads.takePausePress()) {
+        impl_->requests.togglePause = true;
     }
     return quit;
 }

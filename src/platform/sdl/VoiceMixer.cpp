@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <cstring>
+#include <optional>
 
 #include "platform/sdl/Mp3Stream.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace varkelo {
 
@@ -50,6 +52,9 @@ bool VoiceMixer::open()
     if (open_) {
         return true;
     }
+    // Each driver that finds no device prints lines of its own, on the way in
+    // and out; one line of ours says what it comes to.
+    std::optional<QuietStderr> quiet(std::in_place);
     if (!subsystemStarted_ && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         subsystemStarted_ = true;
     }
@@ -67,6 +72,8 @@ bool VoiceMixer::open()
             subsystemStarted_ = true;
             open_ = openDevice();
         }
+        quiet.reset();
+        reportNoSound();
     }
     if (!open_) {
         return false;

@@ -1,0 +1,187 @@
+#include "app/Playback.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Pause.h"
+
+namespace varkelo {
+
+namespace {
+
+constexpr int DIK_F = 0x21;
+constexpr int kFastForwardFrames = 4;
+
+// The keyboard of every frame, from the recording's key events.
+class ScriptedKeys {
+public:
+    explicit ScriptedKeys(std::vector<ScriptedKey> events) : events_(std::move(events))
+    {
+        std::stable_sort(
+            events_.begin(), events_.end(),
+            [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+        tapped_.reserve(events_.size());
+    }
+
+    // The keys as they stand from this frame's key read on. Once per frame:
+    // a frame put off (paused) keeps the keys it was given.
+    void apply(int frame, std::uint8_t keys[kKeyCount])
+    {
+        if (frame == applied_) {
+            return;
+        }
+        applied_ = frame;
+        for (const int code : tapped_) {
+            keys[code] = 0;
+        }
+        tapped_.clear();
+        while (next_ < events_.size() && events_[next_].frame <= frame) {
+            const ScriptedKey& event = events_[next_++];
+            if (event.frame < frame && event.action == ScriptedKey::Action::Tap) {
+                continue;  // a tap before the first key read is never seen
+            }
+            keys[event.code] = event.action == ScriptedKey::Action::Up ? 0 : 1;
+            if (event.action == ScriptedKey::Action::Tap) {
+                tapped_.push_back(event.code);
+            }
+        }
+    }
+
+private:
+    std::vector<ScriptedKey> events_;
+    std::size_t next_ = 0;
+    int applied_ = -1;
+    std::vector<int> tapped_;
+};
+
+// The window as the game sees it during a playback: the keys its frames read
+// are the recording's, and frames run ahead while fast-forwarding are not
+// drawn. The pause is the window's own: its frames, drawn and read from the
+// real keyboard, and the held sound, pass straight through.
+class PlaybackPlatform final : public Platform {
+public:
+    explicit PlaybackPlatform(Platform& window) : window_(window) {}
+
+    void setShown(bool shown) { shown_ = shown; }
+    std::uint8_t* scriptedKeys() { return scripted_; }
+    const std::uint8_t* realKeys() const { return real_; }
+
+    void openWindow(const char* title, int width, int height, bool windowed) override
+    {
+        window_.openWindow(title, width, height, windowed);
+    }
+    bool pumpMessages() override { return window_.pumpMessages(); }
+    void startFrame() override
+    {
+        pausedFrame_ = false;
+        if (shown_) {
+            window_.startFrame();
+        }
+    }
+    void readKeys(std::uint8_t keys[kKeyCount]) override
+    {
+        if (drawn()) {
+            window_.readKeys(real_);
+        }
+        std::memcpy(keys, pausedFrame_ ? real_ : scripted_, kKeyCount);
+    }
+    void finishFrame() override
+    {
+        if (drawn()) {
+            window_.finishFrame();
+        }
+    }
+    WindowRequests takeWindowRequests() override { return window_.takeWindowRequests(); }
+    void startPausedFrame() override
+    {
+        pausedFrame_ = true;
+        window_.startPausedFrame();
+    }
+    void holdSound(bool held) override { window_.holdSound(held); }
+    void closeWindow() override { window_.closeWindow(); }
+    ImageHandle loadImage(const char* path) override { return window_.loadImage(path); }
+    SoundHandle loadSound(const char* path) override { return window_.loadSound(path); }
+    void drawImage(float x, float y, ImageHandle image, float scaleX, float scaleY, float angle,
+                   std::uint32_t colour) override
+    {
+        if (drawn()) {
+            window_.drawImage(x, y, image, scaleX, scaleY, angle, colour);
+        }
+    }
+    void fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour,
+                 int fillMode) override
+    {
+        if (drawn()) {
+            window_.fillBox(x, y, w, h, angle, colour, fillMode);
+        }
+    }
+    VoiceHandle playSound(SoundHandle sound, bool loop, float volume) override
+    {
+        return window_.playSound(sound, loop, volume);
+    }
+    void stopVoice(VoiceHandle voice) override { window_.stopVoice(voice); }
+    void pauseVoice(VoiceHandle voice) override { window_.pauseVoice(voice); }
+    void resumeVoice(VoiceHandle voice) override { window_.resumeVoice(voice); }
+    void setVoiceVolume(VoiceHandle voice, float volume) override
+    {
+        window_.setVoiceVolume(voice, volume);
+    }
+    bool isVoicePlaying(VoiceHandle voice) override { return window_.isVoicePlaying(voice); }
+
+private:
+    bool drawn() const { return shown_ || pausedFrame_; }
+
+    Platform& window_;
+    bool shown_ = true;
+    bool pausedFrame_ = false;
+    std::uint8_t scripted_[kKeyCount] = {};
+    std::uint8_t real_[kKeyCount] = {};
+};
+
+}  // namespace
+
+int runPlayback(Platform& window, const Recording& recording)
+{
+    PlaybackPlatform platform(window);
+    ScriptedKeys keys(recording.events);
+    ChecksumCheck checksums(recording.checksums);
+    const auto g = std::make_unique<GameState>();
+    startUp(*g, platform, recording.seed);
+
+    PauseState pause;
+    bool running = true;
+    int exitCode = 0;
+    std::string message;
+    while (running && g->frameCount < recording.endFrame) {
+        const std::uint8_t* real = platform.realKeys();
+        if (real[DIK_ESCAPE] != 0) {
+            break;
+        }
+        const int steps = real[DIK_F] != 0 ? kFastForwardFrames : 1;
+        for (int step = 0; step < steps && running && g->frameCount < recording.endFrame; ++step) {
+            const int frame = g->frameCount + 1;
+            platform.setShown(step == steps - 1 || frame == recording.endFrame);
+            keys.apply(frame, platform.scriptedKeys());
+            running = runWindowPass(pause, *g, platform);
+            if (g->frameCount == frame && !checksums.check(frame, *g, message)) {
+                std::fprintf(stderr, "varkelo: %s\n", message.c_str());
+                exitCode = 3;
+                running = false;
+            }
+            if (pause.paused) {
+                break;  // one paused picture per pass, drawn at the normal pace
+            }
+        }
+    }
+    if (exitCode == 0 && g->frameCount >= recording.endFrame) {
+        std::printf("varkelo: the recording played to its end at frame %d\n", g->frameCount);
+    }
+    shutDown(*g, platform);
+    return exitCode;
+}
+
+}  // namespace varkelo

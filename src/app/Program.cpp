@@ -1,0 +1,104 @@
+#include "app/Program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "app/Playback.h"
+#include "app/Recorder.h"
+#include "app/RecordingFormat.h"
+
+#ifndef VARKELO_VERSION
+#define VARKELO_VERSION "unknown"
+#endif
+
+namespace varkelo {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: varkelo [--no-record | --play FILE]\n"
+    "  (no option)     play; the run is recorded\n"
+    "  --no-record     play without recording the run\n"
+    "  --play FILE     play a recording back: Escape stops, P pauses, F held runs 4x\n";
+
+// Reads and checks the recording; false after saying what is wrong with it.
+bool readRecording(const std::string& file, Recording& recording)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        std::fprintf(stderr, "varkelo: cannot read the recording %s\n", file.c_str());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
+    std::string error;
+    if (!parseRecording(text, recording, error)) {
+        std::fprintf(stderr, "varkelo: %s: %s\n", file.c_str(), error.c_str());
+        return false;
+    }
+    if (!recording.isRecording) {
+        std::fprintf(stderr,
+                     "varkelo: %s: bad recording line 1 (no '# varkelo-recording' header: a key "
+                     "script, not a recording)\n",
+                     file.c_str());
+        return false;
+    }
+    if (recording.version != VARKELO_VERSION) {
+        std::fprintf(stderr,
+                     "varkelo: %s was recorded by version %s, this is version %s: it may not "
+                     "play back the same\n",
+                     file.c_str(), recording.version.c_str(), VARKELO_VERSION);
+    }
+    return true;
+}
+
+}  // namespace
+
+int readCommandLine(int argc, char** argv, ProgramOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--no-record") {
+            options.record = false;
+        } else if (option == "--play" && i + 1 < argc) {
+            options.playback = std::make_unique<Recording>();
+            if (!readRecording(argv[++i], *options.playback)) {
+                return 2;
+            }
+        } else if (option == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "varkelo: %s: %s\n",
+                         option == "--play" ? "option --play needs a file" : "unknown option",
+                         option.c_str());
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    return -1;
+}
+
+int runProgram(Platform& platform, const ProgramOptions& options)
+{
+    if (options.playback) {
+        return runPlayback(platform, *options.playback);
+    }
+    const unsigned int seed = static_cast<unsigned int>(std::time(nullptr));
+    if (!options.record) {
+        return runGame(platform, seed, nullptr);
+    }
+    const auto recorder = std::make_unique<Recorder>();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    recorder->start(recordingFolder(), seed, VARKELO_VERSION,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return runGame(platform, seed, recorder.get());
+}
+
+}  // namespace varkelo

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+
+namespace varkelo {
+
+// Writes the recording of one run: the header, every change of the keys the
+// game read, by frame, a checksum line every 600 frames, and the end line.
+// Lines gather in a fixed buffer that is written out when it fills, with
+// every checksum line, at every scene change and at the end; nothing is
+// allocated per frame. The file is
+// named by the start time and the best score reached, and is renamed as the
+// best score rises. A failure to write is said once on standard error, and the
+// game plays on without a recording. A crash (a fatal signal) still writes out
+// what was gathered, with the crashing frame's keys and an end line.
+class Recorder {
+public:
+    Recorder() = default;
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Starts a recording in folder (made when missing). startMillis is the
+    // start time in milliseconds since 1970 (UTC). False, after saying why,
+    // when the file cannot be made.
+    bool start(const std::string& folder, unsigned int seed, const char* version,
+               std::int64_t startMillis);
+    bool active() const { return fd_ >= 0; }
+
+    // After every pass of the frame loop; a pass that did not run is skipped.
+    void afterFrame(const GameState& g);
+    // Writes the end line, closes the file under its final name and trims
+    // the folder to the recordings it keeps.
+    void finish();
+
+    // The file's current name (empty before start).
+    const char* path() const { return path_; }
+
+    // Used by the crash handler only.
+    void writeOnCrash(int signal);
+
+private:
+    void append(const char* text, std::size_t length);
+    void append(const char* text);
+    void appendNumber(std::uint64_t value);
+    void appendKeyChanges(const std::uint8_t keys[kKeyCount], int frame);
+    void flush();
+    void rename();
+    void fail(const char* what);
+    void nameFile(std::int64_t best);
+
+    int fd_ = -1;
+    char folder_[2048] = {};
+    char path_[2304] = {};      // the name the file has on disk now
+    char nextPath_[2304] = {};  // its name for the best score so far
+    char stamp_[64] = {};       // start time, as in the name
+    const GameState* game_ = nullptr;
+    int frame_ = 0;  // last frame recorded
+    SceneId scene_ = SceneId::Title;
+    std::int64_t best_ = 0;
+    std::uint8_t keys_[kKeyCount] = {};  // key state as recorded so far
+    std::size_t used_ = 0;
+    bool crashing_ = false;
+    char buffer_[64 * 1024] = {};
+};
+
+// Where recordings go: $XDG_DATA_HOME/varkelo/replays, or
+// ~/.local/share/varkelo/replays. Empty when neither can be told.
+std::string recordingFolder();
+
+// A recording file in the folder, as its name tells.
+struct StoredRecording {
+    std::string name;
+    std::string stamp;  // start time, YYYYMMDD-HHMMSS-mmm: sorts as the time does
+    std::int64_t score = 0;
+};
+
+constexpr int kKeptNewest = 20;
+constexpr int kKeptBest = 5;
+
+// Reads "YYYYMMDD-HHMMSS-mmm-SCORE.rec"; false for any other name.
+bool parseRecordingName(const std::string& name, StoredRecording& recording);
+// The recordings the folder does not keep: all but the 20 newest and the 5
+// best (a tie in score keeps the newer).
+std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordings);
+// Deletes, in folder, the recordings it does not keep.
+void trimRecordingFolder(const std::string& folder);
+
+}  // namespace varkelo

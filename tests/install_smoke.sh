@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Installs the game into a fresh prefix and starts it from a folder that has
+# nothing of the game in it: the replay tool runs on the installed Resources/,
+# and the installed game opens its window with its icon under a virtual X
+# display and ends on Escape with exit code 0.
+#   install_smoke.sh BUILD_DIR
+set -euo pipefail
+
+build_dir=$1
+work=$(mktemp -d)
+prefix=$work/prefix
+elsewhere=$work/elsewhere
+display_number=$((200 + ($$ + 350) % 700))
+display=:$display_number
+
+cleanup() {
+  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "$@"
+  exit 1
+}
+
+cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log"
+mkdir -p "$elsewhere"
+
+# What the prefix holds.
+[[ -x $prefix/bin/varkelo ]] || fail "no bin/varkelo"
+pictures=$(find "$prefix/share/varkelo/Resources" -name '*.png' | wc -l)
+sounds=$(find "$prefix/share/varkelo/Resources" -name '*.mp3' | wc -l)
+echo "installed Resources/: $pictures pictures, $sounds sounds"
+[[ $pictures -eq 98 && $sounds -eq 17 ]] || fail "Resources/ is not complete"
+[[ ! -e $prefix/share/varkelo/Resources/.generated ]] || fail "the build's stamp was installed"
+desktop-file-validate "$prefix/share/applications/varkelo.desktop" || fail "the desktop entry is not valid"
+grep -qx 'Exec=varkelo' "$prefix/share/applications/varkelo.desktop" || fail "no desktop entry"
+grep -qx 'Icon=varkelo' "$prefix/share/applications/varkelo.desktop" || fail "no icon in the entry"
+for size in 16 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/varkelo.png
+  [[ -f $icon ]] || fail "no ${size}x${size} icon"
+  [[ $(identify -format '%wx%h' "$icon") == "${size}x${size}" ]] || fail "$icon has the wrong size"
+done
+
+# The replay tool on the installed Resources/, started from elsewhere.
+cd "$elsewhere"
+"$build_dir/bin/varkelo-replay" --trace --frames 30 --resources "$prefix/share/varkelo" >"$work/replay.out"
+loads=$(grep -c ' load\(Image\|Sound\) ' "$work/replay.out")
+echo "replay: $loads files loaded"
+[[ $loads -eq 115 ]] || fail "the replay did not load every file"
+
+# The installed game itself.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+x_pid=$!
+for _ in $(seq 50); do
+  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+export DISPLAY=$display
+
+SDL_AUDIODRIVER=dummy "$prefix/bin/varkelo" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1) || true
+[[ -n $window ]] || { cat "$work/game.log"; fail "no window"; }
+# The window's icon: width and height, then the pixels.
+xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/icon.txt"
+icon=$(cut -c 1-200 "$work/icon.txt")
+echo "window icon: ${icon:0:60}"
+grep -q '_NET_WM_ICON = 64, 64,' <<<"$icon" || fail "the window has no 64 x 64 icon"
+# Held for a few frames, so that the game sees it: the title is up by then.
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log"; fail "the game ended by itself"; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "Escape did not end the game"
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+cat "$work/game.log"
+echo "exit code $status"
+exit "$status"
