@@ -691,6 +691,7 @@ void GlRenderer::flush()
         glEnable(GL_BLEND);
         if (copying) {
             glBindSampler(0, 0);
+            glEnable(GL_FRAMEBUFFER_SRGB);
         }
         drawCallsThisFrame_ += static_cast<int>(runs_.size());
     }
