@@ -114,14 +114,23 @@ logo_matches() {
   done
 }
 
-# Wait for the frame, then the window's place.
-for _ in $(seq 50); do
-  [[ $(frame_extents) =~ ^[0-9] ]] && break
-  sleep 0.1
-done
+# Wait for the frame, then the window's place. The game shows its window
+# only once it has been fitted, and a slow machine (a sanitizer build) may
+# take seconds for it, so the frame is read again until it is there.
+settled_frame() {
+  local extents
+  for _ in $(seq 200); do
+    extents=$(frame_extents)
+    [[ $extents =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] && { echo "$extents"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+settled_frame >/dev/null || fail "the window manager never framed the window"
 sleep 0.5
 read -r left top width height <<<"$(geometry)"
-read -r frame_left frame_right frame_top frame_bottom <<<"$(frame_extents)"
+extents=$(settled_frame) || fail "the window lost its frame"
+read -r frame_left frame_right frame_top frame_bottom <<<"$extents"
 echo "window $window: ${width}x${height} at $left,$top, frame $frame_left $frame_right $frame_top $frame_bottom"
 room_width=$((screen_width - frame_left - frame_right))
 room_height=$((screen_height - panel - frame_top - frame_bottom))
