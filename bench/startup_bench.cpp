@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "app/Game.h"
@@ -16,7 +17,9 @@ namespace {
 // Resources/.
 void BM_StartUpAndFirstFrame(benchmark::State& state)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Named in the environment, as the platform only accepts an invisible
+    // display that was asked for by name.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     for (auto _ : state) {
         auto platform = std::make_unique<varkelo::SdlPlatform>();

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -197,7 +198,9 @@ BENCHMARK(BM_WorstFrameLogicAndBatch)->Unit(benchmark::kMicrosecond);
 // is left out of the timing.
 void BM_WorstFrameSubmit(benchmark::State& state)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Named in the environment, as the platform only accepts an invisible
+    // display that was asked for by name.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     varkelo::OffscreenContext context;
     std::string error;
     GlRenderer renderer;
@@ -235,7 +238,9 @@ BENCHMARK(BM_WorstFrameSubmit)->Unit(benchmark::kMicrosecond);
 // rasteriser to finish. Argument 0 is the title scene, 1 the worst play frame.
 void BM_WindowFrame(benchmark::State& state)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Named in the environment, as the platform only accepts an invisible
+    // display that was asked for by name.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const bool play = state.range(0) != 0;
     varkelo::SdlPlatform platform;

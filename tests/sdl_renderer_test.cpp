@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/PictureFile.h"
 #include "sdl_test_support.h"
@@ -176,6 +178,107 @@ TEST_F(SdlOffscreen, ColourMultipliesThePictureInLinearLight)
                  srgbByte(linearOfByte(128)), 1);
     EXPECT_EQ(srgbByte(linearOfByte(64) * linearOfByte(64)), 9);
     EXPECT_TRUE(isClear(f, 74, 14));
+}
+
+// A large picture is drawn by its non-empty tiles, opaque ones without
+// blending and, under a white tint, copied as they are. Whatever the tint,
+// the frame must match the same picture drawn in small pieces (which are
+// never tiled), within one step: tiles around a single visible texel, edge
+// tiles narrower than the rest, translucent texels next to opaque ones and
+// tiles hanging over the target's edges included.
+TEST_F(SdlOffscreen, LargePictureDrawnByTilesMatchesItsPieces)
+{
+    constexpr int kWidth = 203;
+    constexpr int kHeight = 141;
+    Picture picture(kWidth, kHeight, {0, 0, 0, 0});
+    std::uint32_t seed = 777;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (x < 90) {  // opaque block
+                picture.set(x, y, {next(), next(), next(), 255});
+            } else if (x < 150 && y < 100) {  // translucent, alpha from 1 up
+                picture.set(x, y, {next(), next(), next(), static_cast<std::uint8_t>(1 + x + y)});
+            } else if (x >= 190 && y >= 130) {  // the narrow edge tiles, opaque
+                picture.set(x, y, {next(), next(), next(), 255});
+            }
+        }
+    }
+    picture.set(170, 60, {250, 20, 90, 255});  // alone in empty tiles
+    picture.set(171, 61, {30, 240, 60, 7});
+
+    // The same picture in pieces under the tiled size.
+    constexpr int kPieces = 2;
+    const int pieceWidth = (kWidth + kPieces - 1) / kPieces;
+    const int pieceHeight = (kHeight + kPieces - 1) / kPieces;
+    ASSERT_LT(pieceWidth, GlRenderer::kTiledPictureSize);
+    const int whole = load(picture);
+    std::vector<std::pair<std::pair<int, int>, int>> pieces;
+    for (int top = 0; top < kHeight; top += pieceHeight) {
+        for (int left = 0; left < kWidth; left += pieceWidth) {
+            const int w = std::min(pieceWidth, kWidth - left);
+            const int h = std::min(pieceHeight, kHeight - top);
+            Picture piece(w, h);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    piece.set(x, y, picture.at(left + x, top + y));
+                }
+            }
+            pieces.push_back({{left, top}, load(piece)});
+        }
+    }
+
+    const std::pair<int, int> places[] = {{37, 51}, {-61, 870}, {800, -45}};
+    auto draw = [&](bool tiled, std::uint32_t tint) {
+        renderer().startFrame();
+        renderer().fillBox(0, 0, kSize, kSize, 0.0f, 0x4080c0ffu);
+        for (const auto& [px, py] : places) {
+            if (tiled) {
+                renderer().drawImage(static_cast<float>(px), static_cast<float>(py), whole, 1, 1, 0,
+                                     tint);
+                continue;
+            }
+            for (const auto& [at, handle] : pieces) {
+                renderer().drawImage(static_cast<float>(px + at.first),
+                                     static_cast<float>(py + at.second), handle, 1, 1, 0, tint);
+            }
+        }
+        renderer().finishFrame();
+        return frame();
+    };
+    for (const std::uint32_t tint : {0xffffffffu, 0xa0ff40ffu, 0xffffff80u, 0xffffff00u}) {
+        const Picture byTiles = draw(true, tint);
+        const Picture byPieces = draw(false, tint);
+        int differing = 0;
+        for (const auto& [px, py] : places) {
+            for (int y = std::max(0, py - 2); y < std::min(kSize, py + kHeight + 2); ++y) {
+                for (int x = std::max(0, px - 2); x < std::min(kSize, px + kWidth + 2); ++x) {
+                    const Rgba a = byTiles.at(x, y);
+                    const Rgba b = byPieces.at(x, y);
+                    const bool close = std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 &&
+                                       std::abs(a.b - b.b) <= 1;
+                    if (!close && differing++ < 5) {
+                        ADD_FAILURE() << "tint " << std::hex << tint << std::dec << " at " << x
+                                      << "," << y << ": " << int{a.r} << " " << int{a.g} << " "
+                                      << int{a.b} << " by tiles, " << int{b.r} << " " << int{b.g}
+                                      << " " << int{b.b} << " by pieces";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << "tint " << std::hex << tint;
+    }
+    // The lone texel is there, and under a white tint opaque texels are
+    // their own bytes.
+    const Picture white = draw(true, 0xffffffffu);
+    expectColour(white, 37 + 170, 51 + 60, 250, 20, 90);
+    for (const auto& [x, y] : {std::pair{0, 0}, {89, 140}, {45, 70}, {202, 140}, {190, 130}}) {
+        const Rgba t = picture.at(x, y);
+        expectColour(white, 37 + x, 51 + y, t.r, t.g, t.b);
+    }
 }
 
 TEST_F(SdlOffscreen, PictureIsScaledFromItsTopLeftCorner)

@@ -316,6 +316,15 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
         }
     }
 
+    if (epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode")) {
+        glGenSamplers(1, &rawSampler_);
+        glSamplerParameteri(rawSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(rawSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(rawSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(rawSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(rawSampler_, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    }
+
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_DEPTH_TEST);
@@ -386,6 +395,8 @@ void GlRenderer::shutdown()
         glDeleteTextures(static_cast<GLsizei>(pageTextures_.size()), pageTextures_.data());
         pageTextures_.clear();
     }
+    glDeleteSamplers(1, &rawSampler_);
+    rawSampler_ = 0;
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &colourTexture_);
     glDeleteBuffers(1, &indexBuffer_);
@@ -429,10 +440,11 @@ void GlRenderer::fillBox(float x, float y, float w, float h, float angle, std::u
     // Stay on the page of the run in progress, so the box joins it; an
     // opaque box may join a run drawn without blending.
     const int page = runs_.empty() ? 0 : runs_.back().page;
-    const bool opaque = !runs_.empty() && runs_.back().opaque && (colour & 0xFF) == 0xFF;
+    const bool opaque =
+        !runs_.empty() && runs_.back().kind == RunKind::Opaque && (colour & 0xFF) == 0xFF;
     const WhiteTexel white = white_[static_cast<std::size_t>(page)];
-    addQuad(page, opaque, x, y, truncated(w), truncated(h), angle, white.u, white.v, white.u,
-            white.v, colour);
+    addQuad(page, opaque ? RunKind::Opaque : RunKind::Blended, x, y, truncated(w), truncated(h),
+            angle, white.u, white.v, white.u, white.v, colour);
 }
 
 void GlRenderer::drawTiles(const Sprite& sprite, float x, float y, std::uint32_t colour)
@@ -440,6 +452,8 @@ void GlRenderer::drawTiles(const Sprite& sprite, float x, float y, std::uint32_t
     x = truncated(x);
     y = truncated(y);
     const bool opaqueTint = (colour & 0xFF) == 0xFF;
+    const RunKind opaqueKind =
+        colour == 0xFFFFFFFF && rawSampler_ != 0 ? RunKind::Copied : RunKind::Opaque;
     // Tiles wholly outside the target would draw nothing.
     const float right = width_ > 0 ? static_cast<float>(width_) : 1e30f;
     const float bottom = height_ > 0 ? static_cast<float>(height_) : 1e30f;
@@ -451,8 +465,9 @@ void GlRenderer::drawTiles(const Sprite& sprite, float x, float y, std::uint32_t
             top + tile->height <= 0.0f) {
             continue;
         }
-        addQuad(sprite.page, tile->opaque && opaqueTint, x + tile->x, y + tile->y, tile->width,
-                tile->height, 0.0f, tile->u0, tile->v0, tile->u1, tile->v1, colour);
+        addQuad(sprite.page, tile->opaque && opaqueTint ? opaqueKind : RunKind::Blended,
+                x + tile->x, y + tile->y, tile->width, tile->height, 0.0f, tile->u0, tile->v0,
+                tile->u1, tile->v1, colour);
     }
 }
 
@@ -641,20 +656,31 @@ void GlRenderer::flush()
         glActiveTexture(GL_TEXTURE0);
         const GLenum indexType = shortIndices_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         const std::size_t indexBytes = shortIndices_ ? sizeof(GLushort) : sizeof(GLuint);
+        glEnable(GL_BLEND);
         int boundPage = -1;
-        int blending = -1;
+        bool blending = true;
+        bool copying = false;
         for (const Run& run : runs_) {
             if (run.page != boundPage) {
                 glBindTexture(GL_TEXTURE_2D, pageTextures_[static_cast<std::size_t>(run.page)]);
                 boundPage = run.page;
             }
-            if (blending != (run.opaque ? 0 : 1)) {
-                if (run.opaque) {
-                    glDisable(GL_BLEND);
-                } else {
+            if (blending != (run.kind == RunKind::Blended)) {
+                blending = run.kind == RunKind::Blended;
+                if (blending) {
                     glEnable(GL_BLEND);
+                } else {
+                    glDisable(GL_BLEND);
                 }
-                blending = run.opaque ? 0 : 1;
+            }
+            if (copying != (run.kind == RunKind::Copied)) {
+                copying = run.kind == RunKind::Copied;
+                glBindSampler(0, copying ? rawSampler_ : 0);
+                if (copying) {
+                    glDisable(GL_FRAMEBUFFER_SRGB);
+                } else {
+                    glEnable(GL_FRAMEBUFFER_SRGB);
+                }
             }
             const auto firstCorner = static_cast<GLuint>(run.firstQuad) * 4;
             const auto lastCorner = static_cast<GLuint>(run.firstQuad + run.quadCount) * 4 - 1;
@@ -663,6 +689,10 @@ void GlRenderer::flush()
                                     static_cast<std::size_t>(run.firstQuad) * 6 * indexBytes));
         }
         glEnable(GL_BLEND);
+        if (copying) {
+            glBindSampler(0, 0);
+            glEnable(GL_FRAMEBUFFER_SRGB);
+        }
         drawCallsThisFrame_ += static_cast<int>(runs_.size());
     }
     quadCount_ = 0;

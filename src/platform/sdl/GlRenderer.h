@@ -23,7 +23,9 @@ namespace varkelo {
 // A large picture drawn unturned at its own size is drawn as the rows of its
 // non-empty tiles only: fully transparent tiles are left out, and fully
 // opaque ones are drawn without blending (which gives the same result for an
-// opaque tint), in a run of their own.
+// opaque tint), in a run of their own. Opaque tiles drawn with a white tint
+// are copied as they are: the texels are written without going to linear
+// light and back, which is what that round trip gives, for less work.
 //
 // Loading pictures and recording draws need no OpenGL context; init,
 // endFrame, readPixels and shutdown need the context current. A picture
@@ -50,7 +52,7 @@ public:
     };
 
     // Pictures at least this wide and tall are drawn by tiles of this size.
-    static constexpr int kTileSize = 32;
+    static constexpr int kTileSize = 8;
     static constexpr int kTiledPictureSize = 128;
 
     explicit GlRenderer(int maxPageSize = 4096);
@@ -93,8 +95,8 @@ public:
             drawTiles(sprite, x, y, colour);
             return;
         }
-        addQuad(sprite.page, false, x, y, sprite.width * scaleX, sprite.height * scaleY, angle,
-                sprite.u0, sprite.v0, sprite.u1, sprite.v1, colour);
+        addQuad(sprite.page, RunKind::Blended, x, y, sprite.width * scaleX, sprite.height * scaleY,
+                angle, sprite.u0, sprite.v0, sprite.u1, sprite.v1, colour);
     }
     void fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour);
     // Clears (when the frame asked for it) and draws everything in call order.
@@ -164,9 +166,14 @@ private:
         float u = 0.0f;
         float v = 0.0f;
     };
+    enum class RunKind : std::uint8_t {
+        Blended,
+        Opaque,  // drawn without blending
+        Copied,  // drawn without blending, texels written as they are
+    };
     struct Run {
         int page = 0;
-        bool opaque = false;
+        RunKind kind = RunKind::Blended;
         int firstQuad = 0;
         int quadCount = 0;
     };
@@ -195,7 +202,7 @@ private:
     {
         return std::fabs(value) < 8388608.0f ? static_cast<float>(static_cast<int>(value)) : value;
     }
-    [[gnu::always_inline]] void addQuad(int page, bool opaque, float x, float y, float w, float h,
+    [[gnu::always_inline]] void addQuad(int page, RunKind kind, float x, float y, float w, float h,
                                         float angle, float u0, float v0, float u1, float v1,
                                         std::uint32_t colour);
 
@@ -234,14 +241,17 @@ private:
     unsigned framebuffer_ = 0;
     unsigned colourTexture_ = 0;
     std::vector<unsigned> pageTextures_;
+    // Samples the pages without turning their texels into linear light; 0
+    // when the driver cannot, and copied tiles are drawn as opaque ones.
+    unsigned rawSampler_ = 0;
 };
 
-inline void GlRenderer::addQuad(int page, bool opaque, float x, float y, float w, float h,
+inline void GlRenderer::addQuad(int page, RunKind kind, float x, float y, float w, float h,
                                 float angle, float u0, float v0, float u1, float v1,
                                 std::uint32_t colour)
 {
-    if (runs_.empty() || runs_.back().page != page || runs_.back().opaque != opaque) {
-        runs_.push_back({page, opaque, quadCount_, 0});
+    if (runs_.empty() || runs_.back().page != page || runs_.back().kind != kind) {
+        runs_.push_back({page, kind, quadCount_, 0});
     }
     ++runs_.back().quadCount;
     if (static_cast<std::size_t>(quadCount_ + 1) * 4 > vertices_.size()) [[unlikely]] {
