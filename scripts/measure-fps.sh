@@ -9,13 +9,14 @@
 # on the same cores than the frame rate is.
 #   measure-fps.sh BIN_DIR [CORES] [SECONDS]     e.g. measure-fps.sh build/bin 0,1 10
 set -euo pipefail
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/virtual_display.sh"
 
 bin_dir=$(cd "$1" && pwd)
 cores=${2:-0,1}
 seconds=${3:-10}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
-display=:$((300 + $$ % 600))
 
 cleanup() {
   [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
@@ -26,13 +27,7 @@ trap cleanup EXIT
 
 cc -O2 -shared -fPIC -o "$work/swap_counter.so" "$here/tools/fpsprobe/swap_counter.c" -ldl
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-export DISPLAY=$display
+start_virtual_display "$work"
 
 cd "$bin_dir"
 : >"$work/fps.log"

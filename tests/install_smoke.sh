@@ -5,13 +5,13 @@
 # display and ends on Escape with exit code 0.
 #   install_smoke.sh BUILD_DIR
 set -euo pipefail
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 build_dir=$1
 work=$(mktemp -d)
 prefix=$work/prefix
 elsewhere=$work/elsewhere
-display_number=$((200 + ($$ + 350) % 700))
-display=:$display_number
 
 cleanup() {
   [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
@@ -51,13 +51,7 @@ echo "replay: $loads files loaded"
 [[ $loads -eq 115 ]] || fail "the replay did not load every file"
 
 # The installed game itself.
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-export DISPLAY=$display
+start_virtual_display "$work"
 
 SDL_AUDIODRIVER=dummy "$prefix/bin/varkelo" >"$work/game.log" 2>&1 &
 game_pid=$!

@@ -6,10 +6,11 @@
 # and a copy with one key press moved by a frame stops at its first checksum.
 #   recording_window.sh BIN_DIR
 set -euo pipefail
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 bin_dir=$1
 work=$(mktemp -d)
-display=:$((200 + ($$ + 350) % 700))
 
 cleanup() {
   [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
@@ -18,13 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-export DISPLAY=$display
+start_virtual_display "$work"
 export XDG_DATA_HOME=$work/data
 export SDL_AUDIODRIVER=dummy
 cd "$bin_dir"

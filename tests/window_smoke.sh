@@ -15,6 +15,8 @@
 #     program with exit code 0; run with --no-record, it leaves no recording.
 #   window_smoke.sh BIN_DIR [WIDTHxHEIGHT]
 set -euo pipefail
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 bin_dir=$(cd "$1" && pwd)
 screen=${2:-1280x1024}
@@ -22,8 +24,6 @@ screen_width=${screen%x*}
 screen_height=${screen#*x}
 panel=32
 work=$(mktemp -d)
-display_number=$((200 + $$ % 700))
-display=:$display_number
 
 cleanup() {
   [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
@@ -38,13 +38,7 @@ fail() {
   exit 1
 }
 
-Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-export DISPLAY=$display
+start_virtual_display "$work" "$screen"
 
 cat >"$work/rc.xml" <<RC
 <?xml version="1.0" encoding="UTF-8"?>
