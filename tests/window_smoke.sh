@@ -108,9 +108,10 @@ logo_matches() {
   done
 }
 
-# Wait for the frame, then the window's place. The game shows its window
-# only once it has been fitted, and a slow machine (a sanitizer build) may
-# take seconds for it, so the frame is read again until it is there.
+# Wait for the frame, then the window's place. The game fits its window again
+# a frame or two after the window manager has framed it, and a slow machine
+# (a sanitizer build) may take seconds for it, so the frame is read again
+# until it is there.
 settled_frame() {
   local extents
   for _ in $(seq 200); do

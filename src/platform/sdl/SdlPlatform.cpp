@@ -36,7 +36,7 @@ namespace {
 using Clock = pacing::Clock;
 
 // How long the window may take to get its frame: steps of 10 ms.
-constexpr int kFrameWaitSteps = 25;
+constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
 
 // Laid over the paused game's picture: black, letting about a third through.
 constexpr std::uint32_t kPausedDim = 0x000000b0;
@@ -88,6 +88,45 @@ struct SdlPlatform::Impl {
 
     Clock::time_point frameEnd;
     bool pacingOn = true;
+
+    // The window's first place, until the window manager's frame is known.
+    struct PendingFit {
+        PixelRect usable;
+        PixelRect place;
+        int side = 0;
+        Clock::time_point giveUp;
+        bool waiting = false;
+    } fit;
+
+    // Once the frame is there, moves and sizes the window so that it fits
+    // with its frame; leaves it as it is if the player has resized it
+    // meanwhile, and stops looking after a while.
+    void fitToFrame()
+    {
+        if (!fit.waiting) {
+            return;
+        }
+        FrameBorders borders;
+        const bool framed = SDL_GetWindowBordersSize(window, &borders.top, &borders.left,
+                                                     &borders.bottom, &borders.right) == 0 &&
+                            borders.top + borders.left + borders.bottom + borders.right > 0;
+        if (!framed) {
+            fit.waiting = Clock::now() < fit.giveUp;
+            return;
+        }
+        fit.waiting = false;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w != fit.place.width || h != fit.place.height || isFullscreen(window)) {
+            return;
+        }
+        const PixelRect fitted = chooseWindowRect(fit.usable, borders, fit.side);
+        if (fitted != fit.place) {
+            SDL_SetWindowSize(window, fitted.width, fitted.height);
+            SDL_SetWindowPosition(window, fitted.x, fitted.y);
+        }
+    }
 
     Impl()
     {
@@ -280,26 +319,12 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
     p.presenterReady = true;
 
     SDL_ShowWindow(p.window);
-    // The window manager frames the window a moment after it shows; wait
-    // for that a little, as a desktop without a manager never does.
-    FrameBorders borders;
-    bool framed = false;
-    for (int wait = 0; wait < kFrameWaitSteps && !framed; ++wait) {
-        SDL_PumpEvents();
-        framed = SDL_GetWindowBordersSize(p.window, &borders.top, &borders.left, &borders.bottom,
-                                          &borders.right) == 0 &&
-                 borders.top + borders.left + borders.bottom + borders.right > 0;
-        if (!framed) {
-            SDL_Delay(10);
-        }
-    }
-    if (framed) {
-        const PixelRect fitted = chooseWindowRect(usable, borders, width);
-        if (fitted != place) {
-            SDL_SetWindowSize(p.window, fitted.width, fitted.height);
-            SDL_SetWindowPosition(p.window, fitted.x, fitted.y);
-        }
-    }
+    // The window manager frames the window a moment after it shows (and a
+    // desktop without one never does): the frame is looked for while the
+    // first frames run, and the window fitted again once it is there.
+    p.fit = {usable, place, width, Clock::now() + kFrameWaitLimit, true};
+    SDL_PumpEvents();
+    p.fitToFrame();
     p.frameEnd = Clock::now();
 }
 
@@ -341,6 +366,7 @@ bool SdlPlatform::pumpMessages()
     if (impl_->pads.takePausePress()) {
         impl_->requests.togglePause = true;
     }
+    impl_->fitToFrame();
     return quit;
 }
 
