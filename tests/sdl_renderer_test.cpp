@@ -281,6 +281,85 @@ TEST_F(SdlOffscreen, LargePictureDrawnByTilesMatchesItsPieces)
     }
 }
 
+// A large picture is on the pages as its non-empty tiles only: scaled,
+// turned, and after a later load has laid the pages out again, every texel
+// still lands where it belongs and the empty tiles stay empty.
+TEST_F(SdlOffscreen, TiledPictureScalesTurnsAndOutlivesANewLayout)
+{
+    constexpr int kWidth = 150;
+    constexpr int kHeight = 130;
+    Picture picture(kWidth, kHeight, {0, 0, 0, 0});
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            // Opaque blocks in a sparse pattern of 8 x 8 tiles, with a
+            // texel pattern that tells every texel from its neighbours.
+            if ((x / 8 + 2 * (y / 8)) % 3 == 0 || (x >= 140 && y >= 120)) {
+                picture.set(x, y,
+                            {static_cast<std::uint8_t>(x + 50), static_cast<std::uint8_t>(y + 60),
+                             static_cast<std::uint8_t>((x * 7 + y * 13) % 256), 255});
+            }
+        }
+    }
+    const int handle = load(picture);
+    auto expectPicture = [&](const Picture& f, auto placeOf, const char* how) {
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const auto [fx, fy] = placeOf(x, y);
+                const Rgba t = picture.at(x, y);
+                const Rgba c = f.at(fx, fy);
+                const bool right =
+                    t.a == 0 ? isClear(f, fx, fy) : c.r == t.r && c.g == t.g && c.b == t.b;
+                if (!right && wrong++ < 5) {
+                    ADD_FAILURE() << how << ": texel " << x << "," << y << " at " << fx << ","
+                                  << fy;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << how;
+    };
+
+    auto drawAll = [&]() {
+        renderer().startFrame();
+        renderer().drawImage(10, 20, handle, 1, 1, 0, 0xffffffffu);
+        renderer().drawImage(200, 20, handle, 2, 3, 0, 0xffffffffu);
+        renderer().drawImage(900, 400, handle, 1, 1, std::numbers::pi_v<float> / 2, 0xffffffffu);
+        renderer().finishFrame();
+        return frame();
+    };
+    auto check = [&](const Picture& f) {
+        expectPicture(
+            f,
+            [](int x, int y) {
+                return std::pair{10 + x, 20 + y};
+            },
+            "as it is");
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 2}}) {
+            expectPicture(
+                f,
+                [&](int x, int y) {
+                    return std::pair{200 + 2 * x + dx, 20 + 3 * y + dy};
+                },
+                "scaled 2 x 3");
+        }
+        // A quarter turn clockwise about the top-left corner.
+        expectPicture(
+            f,
+            [](int x, int y) {
+                return std::pair{899 - y, 400 + x};
+            },
+            "turned");
+    };
+    const Picture before = drawAll();
+    check(before);
+
+    // A picture loaded now lays the pages out anew, the tiled one read back.
+    load(Picture(3, 3, {255, 0, 0, 255}));
+    const Picture after = drawAll();
+    check(after);
+    EXPECT_EQ(before.rgba, after.rgba);
+}
+
 TEST_F(SdlOffscreen, PictureIsScaledFromItsTopLeftCorner)
 {
     Picture picture(2, 2);

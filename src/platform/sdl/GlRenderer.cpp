@@ -189,7 +189,7 @@ void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int widt
     picture.height = height;
     picture.onPage = false;
     picture.tiles.clear();
-    if (width >= kTiledPictureSize && height >= kTiledPictureSize) {
+    if (isTiled(picture)) {
         picture.tiles = tileRowsOf<TileRow>(picture.rgba.data(), width, height, kTileSize);
     }
     layoutStale_ = true;
@@ -465,10 +465,52 @@ void GlRenderer::drawTiles(const Sprite& sprite, float x, float y, std::uint32_t
             top + tile->height <= 0.0f) {
             continue;
         }
-        addQuad(sprite.page, tile->opaque && opaqueTint ? opaqueKind : RunKind::Blended,
-                x + tile->x, y + tile->y, tile->width, tile->height, 0.0f, tile->u0, tile->v0,
-                tile->u1, tile->v1, colour);
+        addQuad(tile->page, tile->opaque && opaqueTint ? opaqueKind : RunKind::Blended, x + tile->x,
+                y + tile->y, tile->width, tile->height, 0.0f, tile->u0, tile->v0, tile->u1,
+                tile->v1, colour);
     }
+}
+
+void GlRenderer::drawTurnedTiles(const Sprite& sprite, float x, float y, float scaleX, float scaleY,
+                                 float angle, std::uint32_t colour)
+{
+    // Every corner is worked out from the picture's own texel position, so
+    // neighbouring tiles share their corners exactly and leave no seam.
+    x = truncated(x);
+    y = truncated(y);
+    const float c = angle == 0.0f ? 1.0f : std::cos(angle);
+    const float s = angle == 0.0f ? 0.0f : std::sin(angle);
+    auto corner = [&](float px, float py, float& outX, float& outY) {
+        const float across = px * scaleX;
+        const float down = py * scaleY;
+        outX = x + across * c - down * s;
+        outY = y + across * s + down * c;
+    };
+    const TileQuad* tile = tileQuads_.data() + sprite.firstTile;
+    for (int i = 0; i < sprite.tileCount; ++i, ++tile) {
+        float corners[8];
+        corner(tile->x, tile->y, corners[0], corners[1]);
+        corner(tile->x + tile->width, tile->y, corners[2], corners[3]);
+        corner(tile->x + tile->width, tile->y + tile->height, corners[4], corners[5]);
+        corner(tile->x, tile->y + tile->height, corners[6], corners[7]);
+        addCorners(tile->page, RunKind::Blended, corners, tile->u0, tile->v0, tile->u1, tile->v1,
+                   colour);
+    }
+}
+
+void GlRenderer::addCorners(int page, RunKind kind, const float (&corners)[8], float u0, float v0,
+                            float u1, float v1, std::uint32_t colour)
+{
+    Vertex* v = newQuad(page, kind);
+    const std::uint64_t tint = linearColour(colour);
+    const auto r = static_cast<std::uint16_t>(tint);
+    const auto g = static_cast<std::uint16_t>(tint >> 16);
+    const auto b = static_cast<std::uint16_t>(tint >> 32);
+    const auto a = static_cast<std::uint16_t>(tint >> 48);
+    v[0] = {corners[0], corners[1], u0, v0, r, g, b, a};
+    v[1] = {corners[2], corners[3], u1, v0, r, g, b, a};
+    v[2] = {corners[4], corners[5], u1, v1, r, g, b, a};
+    v[3] = {corners[6], corners[7], u0, v1, r, g, b, a};
 }
 
 void GlRenderer::growQuads()
@@ -476,45 +518,78 @@ void GlRenderer::growQuads()
     vertices_.resize(vertices_.size() * 2);
 }
 
+GlRenderer::PictureRect GlRenderer::rectOf(const Picture& picture, int tile)
+{
+    if (tile < 0) {
+        return {0, 0, picture.width, picture.height};
+    }
+    const TileRow& row = picture.tiles[static_cast<std::size_t>(tile)];
+    return {row.x, row.y, row.width, row.height};
+}
+
 void GlRenderer::rebuildLayout()
 {
-    std::vector<AtlasSize> sizes(pictures_.size());
+    // A tiled picture goes onto the pages as its non-empty tile rectangles
+    // alone, each with a border of its own; any other picture as a whole.
+    entries_.clear();
+    std::vector<AtlasSize> sizes;
     for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-        sizes[handle] = {pictures_[handle].width, pictures_[handle].height};
+        const Picture& picture = pictures_[handle];
+        if (isTiled(picture)) {
+            for (std::size_t row = 0; row < picture.tiles.size(); ++row) {
+                entries_.push_back({static_cast<int>(handle), static_cast<int>(row)});
+                sizes.push_back({picture.tiles[row].width, picture.tiles[row].height});
+            }
+        } else {
+            entries_.push_back({static_cast<int>(handle), -1});
+            sizes.push_back({picture.width, picture.height});
+        }
     }
     layout_ = packAtlas(sizes, maxPageSize_);
 
     sprites_.assign(pictures_.size(), Sprite{});
     tileQuads_.clear();
-    for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-        const AtlasPlacement& place = layout_.placements[handle];
+    for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
+        const AtlasPlacement& place = layout_.placements[entry];
+        const Picture& picture = pictures_[static_cast<std::size_t>(entries_[entry].handle)];
+        Sprite& sprite = sprites_[static_cast<std::size_t>(entries_[entry].handle)];
         if (place.page < 0) {
             continue;
         }
         const AtlasSize page = layout_.pages[static_cast<std::size_t>(place.page)];
         const float pageWidth = static_cast<float>(page.width);
         const float pageHeight = static_cast<float>(page.height);
-        Sprite& sprite = sprites_[handle];
-        sprite.page = place.page;
-        sprite.width = static_cast<float>(sizes[handle].width);
-        sprite.height = static_cast<float>(sizes[handle].height);
-        sprite.u0 = static_cast<float>(place.x) / pageWidth;
-        sprite.v0 = static_cast<float>(place.y) / pageHeight;
-        sprite.u1 = static_cast<float>(place.x + sizes[handle].width) / pageWidth;
-        sprite.v1 = static_cast<float>(place.y + sizes[handle].height) / pageHeight;
-        sprite.firstTile = static_cast<int>(tileQuads_.size());
-        for (const TileRow& row : pictures_[handle].tiles) {
-            tileQuads_.push_back({static_cast<float>(row.x), static_cast<float>(row.y),
-                                  static_cast<float>(row.width), static_cast<float>(row.height),
-                                  static_cast<float>(place.x + row.x) / pageWidth,
-                                  static_cast<float>(place.y + row.y) / pageHeight,
-                                  static_cast<float>(place.x + row.x + row.width) / pageWidth,
-                                  static_cast<float>(place.y + row.y + row.height) / pageHeight,
-                                  row.opaque});
+        sprite.width = static_cast<float>(picture.width);
+        sprite.height = static_cast<float>(picture.height);
+        if (entries_[entry].tile < 0) {
+            sprite.page = place.page;
+            sprite.u0 = static_cast<float>(place.x) / pageWidth;
+            sprite.v0 = static_cast<float>(place.y) / pageHeight;
+            sprite.u1 = static_cast<float>(place.x + picture.width) / pageWidth;
+            sprite.v1 = static_cast<float>(place.y + picture.height) / pageHeight;
+            continue;
         }
-        sprite.tileCount = static_cast<int>(tileQuads_.size()) - sprite.firstTile;
-        sprite.tiled =
-            sizes[handle].width >= kTiledPictureSize && sizes[handle].height >= kTiledPictureSize;
+        // A picture's tiles come one after the other; it is drawn when all
+        // of them found room.
+        const TileRow& row = picture.tiles[static_cast<std::size_t>(entries_[entry].tile)];
+        if (entries_[entry].tile == 0) {
+            sprite.tiled = true;
+            sprite.firstTile = static_cast<int>(tileQuads_.size());
+            sprite.page = place.page;
+        }
+        tileQuads_.push_back(
+            {static_cast<float>(row.x), static_cast<float>(row.y), static_cast<float>(row.width),
+             static_cast<float>(row.height), static_cast<float>(place.x) / pageWidth,
+             static_cast<float>(place.y) / pageHeight,
+             static_cast<float>(place.x + row.width) / pageWidth,
+             static_cast<float>(place.y + row.height) / pageHeight, place.page, row.opaque});
+        ++sprite.tileCount;
+    }
+    for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
+        Sprite& sprite = sprites_[handle];
+        if (sprite.tiled && sprite.tileCount != static_cast<int>(pictures_[handle].tiles.size())) {
+            sprite = Sprite{};
+        }
     }
     white_.clear();
     for (const AtlasSize& page : layout_.pages) {
@@ -535,6 +610,15 @@ void GlRenderer::readBackPictures()
     if (!any) {
         return;
     }
+    // A tiled picture's empty tiles are on no page: they come back as
+    // transparent black, which draws the same.
+    for (Picture& picture : pictures_) {
+        if (picture.onPage) {
+            picture.rgba.assign(static_cast<std::size_t>(picture.width) *
+                                    static_cast<std::size_t>(picture.height) * 4,
+                                0);
+        }
+    }
     std::vector<std::uint8_t> texels;
     for (std::size_t page = 0; page < pageTextures_.size(); ++page) {
         const int pageWidth = layout_.pages[page].width;
@@ -543,22 +627,27 @@ void GlRenderer::readBackPictures()
         texels.assign(stride * static_cast<std::size_t>(pageHeight), 0);
         glBindTexture(GL_TEXTURE_2D, pageTextures_[page]);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-            Picture& picture = pictures_[handle];
-            const AtlasPlacement& place = layout_.placements[handle];
+        for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
+            Picture& picture = pictures_[static_cast<std::size_t>(entries_[entry].handle)];
+            const AtlasPlacement& place = layout_.placements[entry];
             if (!picture.onPage || place.page != static_cast<int>(page)) {
                 continue;
             }
-            const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
-            picture.rgba.resize(rowBytes * static_cast<std::size_t>(picture.height));
-            for (int row = 0; row < picture.height; ++row) {
-                std::memcpy(picture.rgba.data() + rowBytes * static_cast<std::size_t>(row),
+            const PictureRect rect = rectOf(picture, entries_[entry].tile);
+            const std::size_t pictureStride = static_cast<std::size_t>(picture.width) * 4;
+            const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
+            for (int row = 0; row < rect.height; ++row) {
+                std::memcpy(picture.rgba.data() +
+                                pictureStride * static_cast<std::size_t>(rect.y + row) +
+                                static_cast<std::size_t>(rect.x) * 4,
                             texels.data() + stride * static_cast<std::size_t>(place.y + row) +
                                 static_cast<std::size_t>(place.x) * 4,
                             rowBytes);
             }
-            picture.onPage = false;
         }
+    }
+    for (Picture& picture : pictures_) {
+        picture.onPage = false;
     }
     pagesStale_ = true;
 }
@@ -592,23 +681,27 @@ void GlRenderer::uploadPages()
                      GL_UNSIGNED_BYTE, nullptr);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasWhiteBlock, kAtlasWhiteBlock, GL_RGBA,
                         GL_UNSIGNED_BYTE, kWhite);
-        for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-            const AtlasPlacement& place = layout_.placements[handle];
-            Picture& picture = pictures_[handle];
+        for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
+            const AtlasPlacement& place = layout_.placements[entry];
+            const Picture& picture = pictures_[static_cast<std::size_t>(entries_[entry].handle)];
             if (place.page != static_cast<int>(page) || picture.onPage) {
                 continue;
             }
-            const int w = picture.width;
-            const int h = picture.height;
-            const std::uint8_t* texels = picture.rgba.data();
-            const std::uint8_t* lastRow = texels + static_cast<std::size_t>(w) * 4 * (h - 1);
+            const PictureRect rect = rectOf(picture, entries_[entry].tile);
+            const int w = rect.width;
+            const int h = rect.height;
+            const std::size_t pictureStride = static_cast<std::size_t>(picture.width) * 4;
+            const std::uint8_t* texels = picture.rgba.data() +
+                                         pictureStride * static_cast<std::size_t>(rect.y) +
+                                         static_cast<std::size_t>(rect.x) * 4;
+            const std::uint8_t* lastRow = texels + pictureStride * static_cast<std::size_t>(h - 1);
             auto put = [&](int x, int y, int width, int height, const std::uint8_t* from) {
                 glTexSubImage2D(GL_TEXTURE_2D, 0, place.x + x, place.y + y, width, height, GL_RGBA,
                                 GL_UNSIGNED_BYTE, from);
             };
-            // The picture, then its border: each edge row and column once
+            // The rectangle, then its border: each edge row and column once
             // more outside it, and the corner texels in the corners.
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.width);
             put(0, 0, w, h, texels);
             put(0, -1, w, 1, texels);
             put(0, h, w, 1, lastRow);
@@ -619,12 +712,22 @@ void GlRenderer::uploadPages()
             put(-1, h, 1, 1, lastRow);
             put(w, h, 1, 1, lastRow + static_cast<std::size_t>(w - 1) * 4);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            // It lives on the page now.
-            std::vector<std::uint8_t>().swap(picture.rgba);
-            picture.onPage = true;
         }
     }
-    // The decoded pictures were large: give their memory back to the system.
+    // What found room lives on the pages now. The decoded pictures were
+    // large: give their memory back to the system.
+    std::vector<bool> placed(pictures_.size(), true);
+    for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
+        if (layout_.placements[entry].page < 0) {
+            placed[static_cast<std::size_t>(entries_[entry].handle)] = false;
+        }
+    }
+    for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
+        if (pictures_[handle].width > 0 && placed[handle]) {
+            std::vector<std::uint8_t>().swap(pictures_[handle].rgba);
+            pictures_[handle].onPage = true;
+        }
+    }
     malloc_trim(0);
     pagesStale_ = false;
 }

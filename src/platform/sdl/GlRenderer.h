@@ -20,10 +20,12 @@ namespace varkelo {
 // block of whatever page is in use, so they never break a run. All blending
 // happens in linear light on an sRGB target.
 //
-// A large picture drawn unturned at its own size is drawn as the rows of its
-// non-empty tiles only: fully transparent tiles are left out, and fully
-// opaque ones are drawn without blending (which gives the same result for an
-// opaque tint), in a run of their own. Opaque tiles drawn with a white tint
+// A large picture is kept on the pages, and drawn, as the rows of its
+// non-empty tiles only: fully transparent tiles take no room and are never
+// drawn. Drawn unturned at its own size, its fully opaque tiles are drawn
+// without blending (which gives the same result for an opaque tint), in a run
+// of their own; turned or scaled, every tile is turned and scaled with the
+// picture. Opaque tiles drawn with a white tint
 // are copied as they are: the texels are written without going to linear
 // light and back, which is what that round trip gives, for less work.
 //
@@ -91,8 +93,12 @@ public:
         if (sprite.page < 0) {
             return;
         }
-        if (sprite.tiled && angle == 0.0f && scaleX == 1.0f && scaleY == 1.0f) {
-            drawTiles(sprite, x, y, colour);
+        if (sprite.tiled) {
+            if (angle == 0.0f && scaleX == 1.0f && scaleY == 1.0f) {
+                drawTiles(sprite, x, y, colour);
+            } else {
+                drawTurnedTiles(sprite, x, y, scaleX, scaleY, angle, colour);
+            }
             return;
         }
         addQuad(sprite.page, RunKind::Blended, x, y, sprite.width * scaleX, sprite.height * scaleY,
@@ -147,7 +153,7 @@ private:
         float v0 = 0.0f;
         float u1 = 0.0f;
         float v1 = 0.0f;
-        bool tiled = false;  // drawn by its tiles at its own size
+        bool tiled = false;  // on the pages, and drawn, by its tiles
         int firstTile = 0;   // into tileQuads_
         int tileCount = 0;
     };
@@ -160,7 +166,20 @@ private:
         float v0;
         float u1;
         float v1;
+        int page;
         bool opaque;
+    };
+    // One rectangle of a picture on the pages: the whole picture, or one of
+    // its tile rows (tile >= 0) for a tiled picture.
+    struct AtlasEntry {
+        int handle = 0;
+        int tile = -1;
+    };
+    struct PictureRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
     };
     struct WhiteTexel {
         float u = 0.0f;
@@ -185,6 +204,15 @@ private:
     void flush();
     void growQuads();
     void drawTiles(const Sprite& sprite, float x, float y, std::uint32_t colour);
+    void drawTurnedTiles(const Sprite& sprite, float x, float y, float scaleX, float scaleY,
+                         float angle, std::uint32_t colour);
+    void addCorners(int page, RunKind kind, const float (&corners)[8], float u0, float v0, float u1,
+                    float v1, std::uint32_t colour);
+    static bool isTiled(const Picture& picture)
+    {
+        return picture.width >= kTiledPictureSize && picture.height >= kTiledPictureSize;
+    }
+    static PictureRect rectOf(const Picture& picture, int tile);
     std::uint64_t linearColour(std::uint32_t colour)
     {
         if (colour != lastColour_) {
@@ -202,6 +230,8 @@ private:
     {
         return std::fabs(value) < 8388608.0f ? static_cast<float>(static_cast<int>(value)) : value;
     }
+    // The next quad's four corners, in a run of the page and kind.
+    [[gnu::always_inline]] Vertex* newQuad(int page, RunKind kind);
     [[gnu::always_inline]] void addQuad(int page, RunKind kind, float x, float y, float w, float h,
                                         float angle, float u0, float v0, float u1, float v1,
                                         std::uint32_t colour);
@@ -210,6 +240,7 @@ private:
     std::vector<Picture> pictures_;  // by handle
     bool layoutStale_ = true;
     bool pagesStale_ = true;
+    std::vector<AtlasEntry> entries_;  // what each placement of the layout holds
     AtlasLayout layout_;
     std::vector<Sprite> sprites_;  // by handle
     std::vector<TileQuad> tileQuads_;
@@ -246,9 +277,7 @@ private:
     unsigned rawSampler_ = 0;
 };
 
-inline void GlRenderer::addQuad(int page, RunKind kind, float x, float y, float w, float h,
-                                float angle, float u0, float v0, float u1, float v1,
-                                std::uint32_t colour)
+inline GlRenderer::Vertex* GlRenderer::newQuad(int page, RunKind kind)
 {
     if (runs_.empty() || runs_.back().page != page || runs_.back().kind != kind) {
         runs_.push_back({page, kind, quadCount_, 0});
@@ -257,7 +286,14 @@ inline void GlRenderer::addQuad(int page, RunKind kind, float x, float y, float 
     if (static_cast<std::size_t>(quadCount_ + 1) * 4 > vertices_.size()) [[unlikely]] {
         growQuads();
     }
+    return vertices_.data() + static_cast<std::size_t>(quadCount_++) * 4;
+}
 
+inline void GlRenderer::addQuad(int page, RunKind kind, float x, float y, float w, float h,
+                                float angle, float u0, float v0, float u1, float v1,
+                                std::uint32_t colour)
+{
+    Vertex* v = newQuad(page, kind);
     x = truncated(x);
     y = truncated(y);
     const std::uint64_t tint = linearColour(colour);
@@ -265,8 +301,6 @@ inline void GlRenderer::addQuad(int page, RunKind kind, float x, float y, float 
     const auto g = static_cast<std::uint16_t>(tint >> 16);
     const auto b = static_cast<std::uint16_t>(tint >> 32);
     const auto a = static_cast<std::uint16_t>(tint >> 48);
-    Vertex* v = vertices_.data() + static_cast<std::size_t>(quadCount_) * 4;
-    ++quadCount_;
     if (angle == 0.0f) {
         v[0] = {x, y, u0, v0, r, g, b, a};
         v[1] = {x + w, y, u1, v0, r, g, b, a};
