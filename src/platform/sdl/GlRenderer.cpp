@@ -145,6 +145,7 @@ bool compileShader(GLenum type, const char* source, GLuint& shader, std::string&
 GlRenderer::GlRenderer(int maxPageSize) : maxPageSize_(maxPageSize)
 {
     vertices_.resize(static_cast<std::size_t>(kReservedQuads) * 4);
+    quadRoom_ = kReservedQuads;
     runs_.reserve(256);
     for (int byte = 0; byte < 256; ++byte) {
         linear_[byte] = linearOfSrgbByte(byte);
@@ -513,9 +514,28 @@ void GlRenderer::addCorners(int page, RunKind kind, const float (&corners)[8], f
     v[3] = {corners[6], corners[7], u0, v1, r, g, b, a};
 }
 
+void GlRenderer::turnQuad(Vertex* v, float angle, float w, float h)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float acrossX = w * c;
+    const float acrossY = w * s;
+    const float downX = -h * s;
+    const float downY = h * c;
+    const float x = v[0].x;
+    const float y = v[0].y;
+    v[1].x = x + acrossX;
+    v[1].y = y + acrossY;
+    v[2].x = x + acrossX + downX;
+    v[2].y = y + acrossY + downY;
+    v[3].x = x + downX;
+    v[3].y = y + downY;
+}
+
 void GlRenderer::growQuads()
 {
     vertices_.resize(vertices_.size() * 2);
+    quadRoom_ = static_cast<int>(vertices_.size() / 4);
 }
 
 GlRenderer::PictureRect GlRenderer::rectOf(const Picture& picture, int tile)
@@ -548,6 +568,7 @@ void GlRenderer::rebuildLayout()
     layout_ = packAtlas(sizes, maxPageSize_);
 
     sprites_.assign(pictures_.size(), Sprite{});
+    spriteCount_ = static_cast<int>(sprites_.size());
     tileQuads_.clear();
     for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
         const AtlasPlacement& place = layout_.placements[entry];

@@ -86,7 +86,7 @@ public:
         if (layoutStale_) [[unlikely]] {
             rebuildLayout();
         }
-        if (handle <= 0 || static_cast<std::size_t>(handle) >= sprites_.size()) {
+        if (handle <= 0 || handle >= spriteCount_) {
             return;
         }
         const Sprite& sprite = sprites_[static_cast<std::size_t>(handle)];
@@ -230,6 +230,9 @@ private:
     {
         return std::fabs(value) < 8388608.0f ? static_cast<float>(static_cast<int>(value)) : value;
     }
+    // Turns a quad written unturned clockwise on screen (y points down)
+    // about its top-left corner.
+    [[gnu::noinline]] static void turnQuad(Vertex* v, float angle, float w, float h);
     // The next quad's four corners, in a run of the page and kind.
     [[gnu::always_inline]] Vertex* newQuad(int page, RunKind kind);
     [[gnu::always_inline]] void addQuad(int page, RunKind kind, float x, float y, float w, float h,
@@ -243,6 +246,7 @@ private:
     std::vector<AtlasEntry> entries_;  // what each placement of the layout holds
     AtlasLayout layout_;
     std::vector<Sprite> sprites_;  // by handle
+    int spriteCount_ = 0;
     std::vector<TileQuad> tileQuads_;
     std::vector<WhiteTexel> white_;  // by page
     std::uint16_t linear_[256] = {};
@@ -251,6 +255,7 @@ private:
 
     std::vector<Vertex> vertices_;  // room for every quad; quadCount_ of them in use
     int quadCount_ = 0;
+    int quadRoom_ = 0;  // how many quads vertices_ holds
     std::vector<Run> runs_;
     bool clearPending_ = false;
     int drawCallsThisFrame_ = 0;
@@ -283,7 +288,7 @@ inline GlRenderer::Vertex* GlRenderer::newQuad(int page, RunKind kind)
         runs_.push_back({page, kind, quadCount_, 0});
     }
     ++runs_.back().quadCount;
-    if (static_cast<std::size_t>(quadCount_ + 1) * 4 > vertices_.size()) [[unlikely]] {
+    if (quadCount_ >= quadRoom_) [[unlikely]] {
         growQuads();
     }
     return vertices_.data() + static_cast<std::size_t>(quadCount_++) * 4;
@@ -301,24 +306,13 @@ inline void GlRenderer::addQuad(int page, RunKind kind, float x, float y, float 
     const auto g = static_cast<std::uint16_t>(tint >> 16);
     const auto b = static_cast<std::uint16_t>(tint >> 32);
     const auto a = static_cast<std::uint16_t>(tint >> 48);
-    if (angle == 0.0f) {
-        v[0] = {x, y, u0, v0, r, g, b, a};
-        v[1] = {x + w, y, u1, v0, r, g, b, a};
-        v[2] = {x + w, y + h, u1, v1, r, g, b, a};
-        v[3] = {x, y + h, u0, v1, r, g, b, a};
-        return;
-    }
-    // Clockwise on screen (y points down) about the top-left corner.
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    const float acrossX = w * c;
-    const float acrossY = w * s;
-    const float downX = -h * s;
-    const float downY = h * c;
     v[0] = {x, y, u0, v0, r, g, b, a};
-    v[1] = {x + acrossX, y + acrossY, u1, v0, r, g, b, a};
-    v[2] = {x + acrossX + downX, y + acrossY + downY, u1, v1, r, g, b, a};
-    v[3] = {x + downX, y + downY, u0, v1, r, g, b, a};
+    v[1] = {x + w, y, u1, v0, r, g, b, a};
+    v[2] = {x + w, y + h, u1, v1, r, g, b, a};
+    v[3] = {x, y + h, u0, v1, r, g, b, a};
+    if (angle != 0.0f) [[unlikely]] {
+        turnQuad(v, angle, w, h);
+    }
 }
 
 }  // namespace varkelo
