@@ -68,6 +68,9 @@ std::vector<TileRow> tileRowsOf(const std::uint8_t* rgba, int width, int height,
     std::vector<std::size_t> open;  // rectangles that reach down to the current row
     std::vector<std::size_t> stillOpen;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    const int tilesAcross = (width + tileSize - 1) / tileSize;
+    std::vector<std::uint8_t> anyAlpha(static_cast<std::size_t>(tilesAcross));
+    std::vector<std::uint8_t> allAlpha(static_cast<std::size_t>(tilesAcross));
     for (int top = 0; top < height; top += tileSize) {
         const int rows = std::min(tileSize, height - top);
         stillOpen.clear();
@@ -90,19 +93,29 @@ std::vector<TileRow> tileRowsOf(const std::uint8_t* rgba, int width, int height,
             stillOpen.push_back(rects.size());
             rects.push_back(run);
         };
+        // Every tile's alpha values ORed and ANDed together, a texel row at a time.
+        std::fill(anyAlpha.begin(), anyAlpha.end(), std::uint8_t{0});
+        std::fill(allAlpha.begin(), allAlpha.end(), std::uint8_t{0xFF});
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* alpha = rgba + stride * static_cast<std::size_t>(y) + 3;
+            for (int tile = 0; tile < tilesAcross; ++tile) {
+                const int first = tile * tileSize;
+                const int last = std::min(first + tileSize, width);
+                std::uint8_t any = anyAlpha[static_cast<std::size_t>(tile)];
+                std::uint8_t all = allAlpha[static_cast<std::size_t>(tile)];
+                for (int x = first; x < last; ++x) {
+                    any |= alpha[static_cast<std::size_t>(x) * 4];
+                    all &= alpha[static_cast<std::size_t>(x) * 4];
+                }
+                anyAlpha[static_cast<std::size_t>(tile)] = any;
+                allAlpha[static_cast<std::size_t>(tile)] = all;
+            }
+        }
         for (int left = 0; left < width; left += tileSize) {
             const int columns = std::min(tileSize, width - left);
-            bool anyVisible = false;
-            bool allOpaque = true;
-            for (int y = top; y < top + rows; ++y) {
-                const std::uint8_t* alpha = rgba + stride * static_cast<std::size_t>(y) +
-                                            static_cast<std::size_t>(left) * 4 + 3;
-                for (int x = 0; x < columns; ++x) {
-                    const std::uint8_t a = alpha[static_cast<std::size_t>(x) * 4];
-                    anyVisible = anyVisible || a != 0;
-                    allOpaque = allOpaque && a == 0xFF;
-                }
-            }
+            const auto tile = static_cast<std::size_t>(left / tileSize);
+            const bool anyVisible = anyAlpha[tile] != 0;
+            const bool allOpaque = allAlpha[tile] == 0xFF;
             const Kind kind = !anyVisible ? Kind::Empty : allOpaque ? Kind::Opaque : Kind::Mixed;
             if (kind != runKind) {
                 endRun();
