@@ -149,7 +149,7 @@ bool fireVolley(const GameState& g, EnemySlot& slot, const VolleyShot& rules)
         shot.height = rules.size;
         shot.radius = rules.radius;
         shot.damage = rules.damage;
-        shot.pictureIndex = rules.pictureIndex;
+        shot.pictureIndex = static_cast<std::int8_t>(rules.pictureIndex);
         shot.angleDegrees = kStraightDown;
         slot.fireCooldown = rules.cooldownPerShot;
         shot.colour = colourOf(pattern);
@@ -162,7 +162,7 @@ bool fireVolley(const GameState& g, EnemySlot& slot, const VolleyShot& rules)
         } else if (pattern == FirePattern::Aimed || pattern == FirePattern::SpinningRing) {
             shot.speed = shot.speed * 1.5f;
         }
-        shot.firePattern = static_cast<int>(pattern);
+        shot.firePattern = static_cast<std::int8_t>(pattern);
 
         if (!isRing(pattern)) {
             slot.fireCooldown = rules.cooldownAfterSingle;
@@ -260,19 +260,19 @@ const HalfDegreeTurns& halfDegreeTurns()
 }
 
 // Works out the shot's cosine and sine for an angle it has not kept them for.
-[[gnu::noinline]] void newTurn(EnemyShot& shot)
+[[gnu::noinline]] void newTurn(const EnemyShot& shot, ShotTurn& turn)
 {
     const float radians = shot.angleRadians;
-    if (!halfDegreeTurns().find(shot.angleDegrees, radians, shot.turnCos, shot.turnSin)) {
-        shot.turnCos = std::cos(radians);
-        shot.turnSin = std::sin(radians);
+    if (!halfDegreeTurns().find(shot.angleDegrees, radians, turn.cos, turn.sin)) {
+        turn.cos = std::cos(radians);
+        turn.sin = std::sin(radians);
     }
-    shot.turnRadians = radians;
+    turn.radians = radians;
 }
 
 // All of the shot's trigonometry is single precision (the float overloads);
 // the cosine and sine are kept while the angle stays the same.
-inline void moveShot(float degreesToRadians, EnemyShot& shot)
+inline void moveShot(float degreesToRadians, EnemyShot& shot, ShotTurn& turn)
 {
     switch (static_cast<FirePattern>(shot.firePattern)) {
         case FirePattern::SpinningRing:
@@ -287,13 +287,13 @@ inline void moveShot(float degreesToRadians, EnemyShot& shot)
             break;
     }
     // The same bits, and not NaN.
-    if (std::bit_cast<std::uint32_t>(shot.turnRadians) !=
+    if (std::bit_cast<std::uint32_t>(turn.radians) !=
             std::bit_cast<std::uint32_t>(shot.angleRadians) ||
         shot.angleRadians != shot.angleRadians) {
-        newTurn(shot);
+        newTurn(shot, turn);
     }
-    shot.x = shot.x + shot.turnCos * shot.speed;
-    shot.y = shot.y - shot.turnSin * shot.speed;
+    shot.x = shot.x + turn.cos * shot.speed;
+    shot.y = shot.y - turn.sin * shot.speed;
     if (shot.y > kShotBottom || shot.y < 0.0f || shot.x > kShotRight || shot.x < 0.0f) {
         shot.active = false;
     }
@@ -449,10 +449,11 @@ void fireEnemyShots(GameState& g, Platform& platform)
                 slot.fireCooldown -= 1;
             }
             // One pass: remember which shots were flying and move them on.
-            for (EnemyShot& shot : slot.shots) {
+            for (int k = 0; k < kEnemyShotCount; ++k) {
+                EnemyShot& shot = slot.shots[k];
                 shot.wasActive = shot.active;
                 if (shot.active) {
-                    moveShot(degreesToRadians, shot);
+                    moveShot(degreesToRadians, shot, slot.shotTurns[k]);
                 }
             }
             continue;
@@ -465,9 +466,10 @@ void fireEnemyShots(GameState& g, Platform& platform)
             playEffect(g, platform, g.assets.enemyShotSound, 0.5f);
         }
         // Shots outlive their enemy.
-        for (EnemyShot& shot : slot.shots) {
+        for (int k = 0; k < kEnemyShotCount; ++k) {
+            EnemyShot& shot = slot.shots[k];
             if (shot.active) {
-                moveShot(degreesToRadians, shot);
+                moveShot(degreesToRadians, shot, slot.shotTurns[k]);
             }
         }
     }
