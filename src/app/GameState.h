@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 #include "platform/Platform.h"
 
@@ -326,12 +325,14 @@ struct EnemyShot {
 };
 static_assert(sizeof(EnemyShot) == 44, "a new field in EnemyShot makes every frame slower");
 
-// The cosine and sine last worked out for a shot's angleRadians, kept while
-// the angle stays the same; not part of the game's state. Held beside the
-// shots rather than in them, so that the walks that do not turn a shot do not
-// carry them.
+// The cosine and sine of a shot's angleRadians, kept while the angle stays
+// the same; not part of the game's state. Always the std::cos and std::sin of
+// radians, bit for bit, from the start (those of 0 are exact), so a kept turn
+// is found by comparing the bits of the angle alone. Held beside the shots
+// rather than in them, so that the walks that do not turn a shot do not carry
+// them.
 struct ShotTurn {
-    float radians = std::numeric_limits<float>::quiet_NaN();
+    float radians = 0.0f;
     float cos = 1.0f;
     float sin = 0.0f;
 };

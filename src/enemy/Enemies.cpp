@@ -286,10 +286,9 @@ inline void moveShot(float degreesToRadians, EnemyShot& shot, ShotTurn& turn)
             shot.angleRadians = degreesToRadians * shot.angleDegrees;
             break;
     }
-    // The same bits, and not NaN.
+    // The same bits (a NaN too: its turn was worked out from those bits).
     if (std::bit_cast<std::uint32_t>(turn.radians) !=
-            std::bit_cast<std::uint32_t>(shot.angleRadians) ||
-        shot.angleRadians != shot.angleRadians) {
+        std::bit_cast<std::uint32_t>(shot.angleRadians)) {
         newTurn(shot, turn);
     }
     shot.x = shot.x + turn.cos * shot.speed;
