@@ -274,26 +274,37 @@ const HalfDegreeTurns& halfDegreeTurns()
 // the cosine and sine are kept while the angle stays the same.
 inline void moveShot(float degreesToRadians, EnemyShot& shot, ShotTurn& turn)
 {
+    float radians = shot.angleRadians;
     switch (static_cast<FirePattern>(shot.firePattern)) {
-        case FirePattern::SpinningRing:
-            shot.angleDegrees += kSpinDegreesPerFrame;
-            shot.angleRadians = degreesToRadians * shot.angleDegrees;
+        case FirePattern::SpinningRing: {
+            const float degrees = shot.angleDegrees + kSpinDegreesPerFrame;
+            shot.angleDegrees = degrees;
+            radians = degreesToRadians * degrees;
             break;
+        }
         case FirePattern::Aimed:
             // Keeps the direction it was given when it was fired.
             break;
         default:
-            shot.angleRadians = degreesToRadians * shot.angleDegrees;
+            radians = degreesToRadians * shot.angleDegrees;
             break;
     }
+    shot.angleRadians = radians;
     // The same bits (a NaN too: its turn was worked out from those bits).
-    if (std::bit_cast<std::uint32_t>(turn.radians) !=
-        std::bit_cast<std::uint32_t>(shot.angleRadians)) {
+    if (std::bit_cast<std::uint32_t>(turn.radians) != std::bit_cast<std::uint32_t>(radians)) {
         newTurn(shot, turn);
     }
-    shot.x = shot.x + turn.cos * shot.speed;
-    shot.y = shot.y - turn.sin * shot.speed;
-    if (shot.y > kShotBottom || shot.y < 0.0f || shot.x > kShotRight || shot.x < 0.0f) {
+    // Each coordinate is stored and tested on its own: worked out as a pair,
+    // the compiler does the sums twice over.
+    const float speed = shot.speed;
+    const float x = shot.x + turn.cos * speed;
+    shot.x = x;
+    if (x > kShotRight || x < 0.0f) {
+        shot.active = false;
+    }
+    const float y = shot.y - turn.sin * speed;
+    shot.y = y;
+    if (y > kShotBottom || y < 0.0f) {
         shot.active = false;
     }
 }
