@@ -259,13 +259,21 @@ const HalfDegreeTurns& halfDegreeTurns()
     return turns;
 }
 
-// Works out the shot's cosine and sine for an angle it has not kept them for.
-[[gnu::noinline]] void newTurn(const EnemyShot& shot, ShotTurn& turn)
+// The cosine and sine of an angle off the table's grid, worked out afresh.
+[[gnu::noinline]] void workOutTurn(float radians, ShotTurn& turn)
+{
+    turn.cos = std::cos(radians);
+    turn.sin = std::sin(radians);
+}
+
+// Finds the shot's cosine and sine for an angle it has not kept them for: a
+// ring shot turning on the half-degree grid finds them in the table every
+// frame, so the look-up stays in the step's loop.
+inline void newTurn(const EnemyShot& shot, ShotTurn& turn)
 {
     const float radians = shot.angleRadians;
     if (!halfDegreeTurns().find(shot.angleDegrees, radians, turn.cos, turn.sin)) {
-        turn.cos = std::cos(radians);
-        turn.sin = std::sin(radians);
+        workOutTurn(radians, turn);
     }
     turn.radians = radians;
 }
