@@ -442,6 +442,9 @@ TEST(EnemyShots, KeptAndLookedUpTurnsMoveShotsExactlyAsFreshOnes)
          0, 0},
         {"spinning off the half-degree grid", FirePattern::SpinningRing, 0.25f, 0.0f, 80, -1, 0, 0},
         {"aimed", FirePattern::Aimed, -90.0f, 0.7f, 50, -1, 0, 0},
+        {"aimed at 0, the angle a fresh turn is kept for", FirePattern::Aimed, -90.0f, 0.0f, 50, -1,
+         0, 0},
+        {"aimed at minus 0", FirePattern::Aimed, -90.0f, -0.0f, 50, -1, 0, 0},
         {"aimed, turned from outside", FirePattern::Aimed, -90.0f, 0.7f, 50, 20, -90.0f, -2.5f},
         {"ring shot given a new angle", FirePattern::Ring, 22.5f, 0.0f, 50, 20, 45.0f, 0.0f},
     };

@@ -207,6 +207,115 @@ TEST_F(HitsTest, ShotsPassThroughAFlashingEnemyToTheOneBehind)
     EXPECT_EQ(g.stats.damageDealt, 1);
 }
 
+// Every slot can be hit, out to the exact touching distance, whatever the
+// other slots hold; a dying enemy in the same place is not hit.
+TEST_F(HitsTest, AnyOfTheSixtyFourSlotsIsHitAtTheTouchingDistance)
+{
+    struct Case {
+        int slot;
+        float gap;  // between the edges of the enemy and the shot
+        bool dying;
+        bool hit;
+    };
+    const Case cases[] = {
+        {0, 0.0f, false, true},    {1, 0.0f, false, true},   {kBossSlot, 0.0f, false, true},
+        {31, 0.0f, false, true},   {62, 0.0f, false, true},  {63, 0.0f, false, true},
+        {63, 0.01f, false, false}, {0, 0.01f, false, false}, {40, 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " gap " << c.gap);
+        for (EnemySlot& slot : g.enemySlots) {
+            slot = EnemySlot{};
+        }
+        g.playerShots = PlayerShots{};
+        g.stats.damageDealt = 0;
+        // Every other slot holds an enemy in the top corner, out of reach.
+        for (int i = 0; i < kEnemySlotCount; ++i) {
+            if (i != c.slot) {
+                placeEnemy(i, EnemyKind::Small, 70.0f, 70.0f, 10);
+            }
+        }
+        EnemySlot& target = placeEnemy(c.slot, EnemyKind::Big, 300.0f, 500.0f, 10);
+        if (c.dying) {
+            target.alive = false;
+            target.flashing = true;
+        }
+        // Radius 32 and 8: the centres 40 apart touch.
+        const PlayerShot& shot = placeShot(9, ShotKind::Small, 300.0f, 540.0f + c.gap);
+
+        resolveShotHits(g, platform);
+
+        EXPECT_EQ(target.hp, c.hit ? 49 : 50);
+        EXPECT_EQ(shot.active, !c.hit);
+        EXPECT_EQ(g.stats.damageDealt, c.hit ? 1 : 0) << "no other slot is hit";
+    }
+}
+
+// A crowded field, with hits, kills and shots that overlap several enemies,
+// gives what the rule gives taken one shot and one slot at a time: each
+// active shot in order against each slot in order that is alive and not yet
+// flashing.
+TEST_F(HitsTest, ACrowdedFieldIsResolvedShotByShotAndSlotBySlot)
+{
+    std::srand(7);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < kEnemySlotCount; ++i) {
+            g.enemySlots[i] = EnemySlot{};
+            if (std::rand() % 4 != 0) {
+                const auto kind = static_cast<EnemyKind>(std::rand() % 3);
+                EnemySlot& slot = placeEnemy(i, kind, static_cast<float>(100 + std::rand() % 80),
+                                             static_cast<float>(100 + std::rand() % 80));
+                slot.hp = 1 + std::rand() % 3;
+                slot.flashing = std::rand() % 5 == 0;
+                slot.alive = !(slot.flashing && std::rand() % 2 == 0);
+            }
+        }
+        for (int k = 0; k < kPlayerShotCount; ++k) {
+            g.playerShots.shots[k] = PlayerShot{};
+            if (std::rand() % 2 == 0) {
+                placeShot(k, static_cast<ShotKind>(std::rand() % 3),
+                          static_cast<float>(80 + std::rand() % 120),
+                          static_cast<float>(80 + std::rand() % 120));
+            }
+        }
+
+        // The rule, on copies.
+        EnemySlot expectedSlots[kEnemySlotCount];
+        std::copy(std::begin(g.enemySlots), std::end(g.enemySlots), expectedSlots);
+        PlayerShots expectedShots = g.playerShots;
+        int hits = 0;
+        for (PlayerShot& shot : expectedShots.shots) {
+            if (!shot.active) {
+                continue;
+            }
+            for (EnemySlot& slot : expectedSlots) {
+                if (slot.alive && !slot.flashing &&
+                    circlesOverlap(slot.x, slot.y, slot.radius, shot.x, shot.y, shot.radius)) {
+                    slot.flashing = true;
+                    slot.hp -= shot.damage;
+                    slot.alive = slot.hp > 0;
+                    shot.active = false;  // spent, but it goes on to the other slots
+                    ++hits;
+                }
+            }
+        }
+        ASSERT_GT(hits, 0);
+
+        resolveShotHits(g, platform);
+
+        for (int i = 0; i < kEnemySlotCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(g.enemySlots[i].hp, expectedSlots[i].hp);
+            EXPECT_EQ(g.enemySlots[i].flashing, expectedSlots[i].flashing);
+            EXPECT_EQ(g.enemySlots[i].alive, expectedSlots[i].alive);
+        }
+        for (int k = 0; k < kPlayerShotCount; ++k) {
+            EXPECT_EQ(g.playerShots.shots[k].active, expectedShots.shots[k].active) << "shot " << k;
+        }
+    }
+}
+
 TEST_F(HitsTest, AnEnemyCanBeHitAgainFifteenFramesAfterAHit)
 {
     EnemySlot& enemy = placeEnemy(0, EnemyKind::Big, 320.0f, 300.0f, 100);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 #include "platform/Platform.h"
 
@@ -305,6 +304,9 @@ struct WaveState {
     int randomSpawnTimer = 0;
 };
 
+// Kept small: every frame walks all 8,192 of them several times (moving,
+// hitting the ship, drawing), so the bytes of a shot are what a frame costs.
+// Fire pattern and picture are held in a byte each; the flags share a word.
 struct EnemyShot {
     float x = 0.0f;
     float y = 0.0f;
@@ -314,17 +316,25 @@ struct EnemyShot {
     float angleDegrees = -90.0f;
     float angleRadians = 0.0f;  // -pi/2 at start-up
     float radius = 8.0f;
+    int damage = 1;
+    std::uint32_t colour = 0;
+    std::int8_t firePattern = 0;   // the FirePattern it was fired with
+    std::int8_t pictureIndex = 0;  // into enemyBullet
     bool active = false;
     bool wasActive = false;
-    int damage = 1;
-    int firePattern = 0;
-    int pictureIndex = 0;
-    std::uint32_t colour = 0;
-    // The cosine and sine last worked out for angleRadians, kept while the
-    // angle stays the same; not part of the game's state.
-    float turnRadians = std::numeric_limits<float>::quiet_NaN();
-    float turnCos = 1.0f;
-    float turnSin = 0.0f;
+};
+static_assert(sizeof(EnemyShot) == 44, "a new field in EnemyShot makes every frame slower");
+
+// The cosine and sine of a shot's angleRadians, kept while the angle stays
+// the same; not part of the game's state. Always the std::cos and std::sin of
+// radians, bit for bit, from the start (those of 0 are exact), so a kept turn
+// is found by comparing the bits of the angle alone. Held beside the shots
+// rather than in them, so that the walks that do not turn a shot do not carry
+// them.
+struct ShotTurn {
+    float radians = 0.0f;
+    float cos = 1.0f;
+    float sin = 0.0f;
 };
 
 struct RewardPopup {
@@ -340,6 +350,7 @@ struct EnemySlot {
     float y = 0.0f;
     float speed = 4.0f;
     EnemyShot shots[kEnemyShotCount];
+    ShotTurn shotTurns[kEnemyShotCount];  // one for each of shots
     Vec2 shake{};
     float shakeStrength = 32.0f;
     RewardPopup expPopup{4, -34};

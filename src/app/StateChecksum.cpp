@@ -73,8 +73,8 @@ void addSlot(Hash& h, const EnemySlot& s)
     addPopup(h, s.moneyPopup);
     for (const EnemyShot& shot : s.shots) {
         h.all(shot.active, shot.x, shot.y, shot.speed, shot.width, shot.height, shot.angleDegrees,
-              shot.angleRadians, shot.radius, shot.wasActive, shot.damage, shot.firePattern,
-              shot.pictureIndex, shot.colour);
+              shot.angleRadians, shot.radius, shot.wasActive, shot.damage,
+              static_cast<int>(shot.firePattern), static_cast<int>(shot.pictureIndex), shot.colour);
     }
 }
 

@@ -149,7 +149,7 @@ bool fireVolley(const GameState& g, EnemySlot& slot, const VolleyShot& rules)
         shot.height = rules.size;
         shot.radius = rules.radius;
         shot.damage = rules.damage;
-        shot.pictureIndex = rules.pictureIndex;
+        shot.pictureIndex = static_cast<std::int8_t>(rules.pictureIndex);
         shot.angleDegrees = kStraightDown;
         slot.fireCooldown = rules.cooldownPerShot;
         shot.colour = colourOf(pattern);
@@ -162,7 +162,7 @@ bool fireVolley(const GameState& g, EnemySlot& slot, const VolleyShot& rules)
         } else if (pattern == FirePattern::Aimed || pattern == FirePattern::SpinningRing) {
             shot.speed = shot.speed * 1.5f;
         }
-        shot.firePattern = static_cast<int>(pattern);
+        shot.firePattern = static_cast<std::int8_t>(pattern);
 
         if (!isRing(pattern)) {
             slot.fireCooldown = rules.cooldownAfterSingle;
@@ -259,42 +259,60 @@ const HalfDegreeTurns& halfDegreeTurns()
     return turns;
 }
 
-// Works out the shot's cosine and sine for an angle it has not kept them for.
-[[gnu::noinline]] void newTurn(EnemyShot& shot)
+// The cosine and sine of an angle off the table's grid, worked out afresh.
+[[gnu::noinline]] void workOutTurn(float radians, ShotTurn& turn)
+{
+    turn.cos = std::cos(radians);
+    turn.sin = std::sin(radians);
+}
+
+// Finds the shot's cosine and sine for an angle it has not kept them for: a
+// ring shot turning on the half-degree grid finds them in the table every
+// frame, so the look-up stays in the step's loop.
+inline void newTurn(const EnemyShot& shot, ShotTurn& turn)
 {
     const float radians = shot.angleRadians;
-    if (!halfDegreeTurns().find(shot.angleDegrees, radians, shot.turnCos, shot.turnSin)) {
-        shot.turnCos = std::cos(radians);
-        shot.turnSin = std::sin(radians);
+    if (!halfDegreeTurns().find(shot.angleDegrees, radians, turn.cos, turn.sin)) {
+        workOutTurn(radians, turn);
     }
-    shot.turnRadians = radians;
+    turn.radians = radians;
 }
 
 // All of the shot's trigonometry is single precision (the float overloads);
 // the cosine and sine are kept while the angle stays the same.
-inline void moveShot(float degreesToRadians, EnemyShot& shot)
+inline void moveShot(float degreesToRadians, EnemyShot& shot, ShotTurn& turn)
 {
+    float radians = shot.angleRadians;
     switch (static_cast<FirePattern>(shot.firePattern)) {
-        case FirePattern::SpinningRing:
-            shot.angleDegrees += kSpinDegreesPerFrame;
-            shot.angleRadians = degreesToRadians * shot.angleDegrees;
+        case FirePattern::SpinningRing: {
+            const float degrees = shot.angleDegrees + kSpinDegreesPerFrame;
+            shot.angleDegrees = degrees;
+            radians = degreesToRadians * degrees;
             break;
+        }
         case FirePattern::Aimed:
             // Keeps the direction it was given when it was fired.
             break;
         default:
-            shot.angleRadians = degreesToRadians * shot.angleDegrees;
+            radians = degreesToRadians * shot.angleDegrees;
             break;
     }
-    // The same bits, and not NaN.
-    if (std::bit_cast<std::uint32_t>(shot.turnRadians) !=
-            std::bit_cast<std::uint32_t>(shot.angleRadians) ||
-        shot.angleRadians != shot.angleRadians) {
-        newTurn(shot);
+    shot.angleRadians = radians;
+    // The same bits (a NaN too: its turn was worked out from those bits).
+    if (std::bit_cast<std::uint32_t>(turn.radians) != std::bit_cast<std::uint32_t>(radians)) {
+        newTurn(shot, turn);
     }
-    shot.x = shot.x + shot.turnCos * shot.speed;
-    shot.y = shot.y - shot.turnSin * shot.speed;
-    if (shot.y > kShotBottom || shot.y < 0.0f || shot.x > kShotRight || shot.x < 0.0f) {
+    // Each coordinate is stored and tested on its own: worked out as a pair,
+    // the compiler does the sums twice over.
+    const float speed = shot.speed;
+    const float x = shot.x + turn.cos * speed;
+    shot.x = x;
+    if (x > kShotRight || x < 0.0f) {
+        shot.active = false;
+    }
+    const float y = shot.y - turn.sin * speed;
+    shot.y = y;
+    if (y > kShotBottom || y < 0.0f) {
         shot.active = false;
     }
 }
@@ -449,10 +467,11 @@ void fireEnemyShots(GameState& g, Platform& platform)
                 slot.fireCooldown -= 1;
             }
             // One pass: remember which shots were flying and move them on.
-            for (EnemyShot& shot : slot.shots) {
+            for (int k = 0; k < kEnemyShotCount; ++k) {
+                EnemyShot& shot = slot.shots[k];
                 shot.wasActive = shot.active;
                 if (shot.active) {
-                    moveShot(degreesToRadians, shot);
+                    moveShot(degreesToRadians, shot, slot.shotTurns[k]);
                 }
             }
             continue;
@@ -465,9 +484,10 @@ void fireEnemyShots(GameState& g, Platform& platform)
             playEffect(g, platform, g.assets.enemyShotSound, 0.5f);
         }
         // Shots outlive their enemy.
-        for (EnemyShot& shot : slot.shots) {
+        for (int k = 0; k < kEnemyShotCount; ++k) {
+            EnemyShot& shot = slot.shots[k];
             if (shot.active) {
-                moveShot(degreesToRadians, shot);
+                moveShot(degreesToRadians, shot, slot.shotTurns[k]);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "app/Shared.h"
 #include "app/Text.h"
@@ -88,8 +89,41 @@ void resolveShipHits(GameState& g, Platform& platform)
 
 void resolveShotHits(GameState& g, Platform& platform)
 {
+    // Where the enemies that can be hit stand, side by side, so that a shot is
+    // held against all of them in one quick sweep first. Nothing in here moves
+    // an enemy or grows it; a target that is hit begins to flash and drops out
+    // in the walk below, which still goes by the slots themselves. The other
+    // places are NaN, which touches nothing.
+    constexpr float kNoTarget = std::numeric_limits<float>::quiet_NaN();
+    float targetX[kEnemySlotCount];
+    float targetY[kEnemySlotCount];
+    float targetRadius[kEnemySlotCount];
+    bool anyTarget = false;
+    for (int i = 0; i < kEnemySlotCount; ++i) {
+        const EnemySlot& slot = g.enemySlots[i];
+        const bool target = slot.alive && !slot.flashing;
+        targetX[i] = target ? slot.x : kNoTarget;
+        targetY[i] = target ? slot.y : kNoTarget;
+        targetRadius[i] = target ? slot.radius : kNoTarget;
+        anyTarget = anyTarget || target;
+    }
+    if (!anyTarget) {
+        return;
+    }
+
     for (PlayerShot& shot : g.playerShots.shots) {
         if (!shot.active) {
+            continue;
+        }
+        // Counted as a number so the compiler can test four targets at once.
+        int touches = 0;
+        for (int i = 0; i < kEnemySlotCount; ++i) {
+            touches |=
+                circlesOverlap(targetX[i], targetY[i], targetRadius[i], shot.x, shot.y, shot.radius)
+                    ? 1
+                    : 0;
+        }
+        if (touches == 0) {
             continue;
         }
         // A shot that hits is spent, but it still hits every other enemy it
