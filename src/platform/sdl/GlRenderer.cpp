@@ -205,6 +205,19 @@ void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int widt
     picture.tiles.clear();
     if (isTiled(picture)) {
         picture.tiles = tileRowsOf<TileRow>(picture.rgba.data(), width, height, kTileSize);
+        // Only the tiles' texels are kept, one rectangle after the other.
+        std::vector<std::uint8_t> packed(packedBytes(picture));
+        const std::size_t stride = static_cast<std::size_t>(width) * 4;
+        for (const TileRow& row : picture.tiles) {
+            const std::size_t rowBytes = static_cast<std::size_t>(row.width) * 4;
+            for (int y = 0; y < row.height; ++y) {
+                std::memcpy(packed.data() + row.offset + rowBytes * static_cast<std::size_t>(y),
+                            picture.rgba.data() + stride * static_cast<std::size_t>(row.y + y) +
+                                static_cast<std::size_t>(row.x) * 4,
+                            rowBytes);
+            }
+        }
+        picture.rgba = std::move(packed);
     }
     layoutStale_ = true;
 }
@@ -551,13 +564,28 @@ void GlRenderer::growQuads()
     quadRoom_ = static_cast<int>(vertices_.size() / 4);
 }
 
-GlRenderer::PictureRect GlRenderer::rectOf(const Picture& picture, int tile)
+GlRenderer::EntryTexels GlRenderer::texelsOf(const Picture& picture, int tile)
 {
     if (tile < 0) {
-        return {0, 0, picture.width, picture.height};
+        return {picture.width, picture.height, 0, picture.width};
     }
     const TileRow& row = picture.tiles[static_cast<std::size_t>(tile)];
-    return {row.x, row.y, row.width, row.height};
+    return {row.width, row.height, row.offset, row.width};
+}
+
+std::size_t GlRenderer::packedBytes(Picture& picture)
+{
+    const std::size_t whole =
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4;
+    if (!isTiled(picture)) {
+        return whole;
+    }
+    std::size_t bytes = 0;
+    for (TileRow& row : picture.tiles) {
+        row.offset = bytes;
+        bytes += static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 4;
+    }
+    return bytes;
 }
 
 void GlRenderer::rebuildLayout()
@@ -644,13 +672,9 @@ void GlRenderer::readBackPictures()
     if (!any) {
         return;
     }
-    // A tiled picture's empty tiles are on no page: they come back as
-    // transparent black, which draws the same.
     for (Picture& picture : pictures_) {
         if (picture.onPage) {
-            picture.rgba.assign(static_cast<std::size_t>(picture.width) *
-                                    static_cast<std::size_t>(picture.height) * 4,
-                                0);
+            picture.rgba.assign(packedBytes(picture), 0);
         }
     }
     std::vector<std::uint8_t> texels;
@@ -667,13 +691,12 @@ void GlRenderer::readBackPictures()
             if (!picture.onPage || place.page != static_cast<int>(page)) {
                 continue;
             }
-            const PictureRect rect = rectOf(picture, entries_[entry].tile);
-            const std::size_t pictureStride = static_cast<std::size_t>(picture.width) * 4;
+            const EntryTexels rect = texelsOf(picture, entries_[entry].tile);
             const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
             for (int row = 0; row < rect.height; ++row) {
-                std::memcpy(picture.rgba.data() +
-                                pictureStride * static_cast<std::size_t>(rect.y + row) +
-                                static_cast<std::size_t>(rect.x) * 4,
+                std::memcpy(picture.rgba.data() + rect.offset +
+                                static_cast<std::size_t>(rect.rowLength) * 4 *
+                                    static_cast<std::size_t>(row),
                             texels.data() + stride * static_cast<std::size_t>(place.y + row) +
                                 static_cast<std::size_t>(place.x) * 4,
                             rowBytes);
@@ -721,21 +744,19 @@ void GlRenderer::uploadPages()
             if (place.page != static_cast<int>(page) || picture.onPage) {
                 continue;
             }
-            const PictureRect rect = rectOf(picture, entries_[entry].tile);
+            const EntryTexels rect = texelsOf(picture, entries_[entry].tile);
             const int w = rect.width;
             const int h = rect.height;
-            const std::size_t pictureStride = static_cast<std::size_t>(picture.width) * 4;
-            const std::uint8_t* texels = picture.rgba.data() +
-                                         pictureStride * static_cast<std::size_t>(rect.y) +
-                                         static_cast<std::size_t>(rect.x) * 4;
-            const std::uint8_t* lastRow = texels + pictureStride * static_cast<std::size_t>(h - 1);
+            const std::size_t stride = static_cast<std::size_t>(rect.rowLength) * 4;
+            const std::uint8_t* texels = picture.rgba.data() + rect.offset;
+            const std::uint8_t* lastRow = texels + stride * static_cast<std::size_t>(h - 1);
             auto put = [&](int x, int y, int width, int height, const std::uint8_t* from) {
                 glTexSubImage2D(GL_TEXTURE_2D, 0, place.x + x, place.y + y, width, height, GL_RGBA,
                                 GL_UNSIGNED_BYTE, from);
             };
             // The rectangle, then its border: each edge row and column once
             // more outside it, and the corner texels in the corners.
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.width);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, rect.rowLength);
             put(0, 0, w, h, texels);
             put(0, -1, w, 1, texels);
             put(0, h, w, 1, lastRow);

@@ -136,9 +136,12 @@ private:
         int width = 0;
         int height = 0;
         bool opaque = false;
+        std::size_t offset = 0;  // where its texels start in the picture's kept texels
     };
     struct Picture {
-        std::vector<std::uint8_t> rgba;  // empty once it is on its page
+        // Empty once it is on its page; for a tiled picture, only its tiles'
+        // texels, rectangle by rectangle.
+        std::vector<std::uint8_t> rgba;
         int width = 0;
         int height = 0;
         bool onPage = false;         // its texels are on the current pages
@@ -175,11 +178,13 @@ private:
         int handle = 0;
         int tile = -1;
     };
-    struct PictureRect {
-        int x = 0;
-        int y = 0;
+    // Where an entry's texels are in its picture's kept texels, in bytes,
+    // and how many texels a row of them is apart.
+    struct EntryTexels {
         int width = 0;
         int height = 0;
+        std::size_t offset = 0;
+        int rowLength = 0;
     };
     struct WhiteTexel {
         float u = 0.0f;
@@ -212,7 +217,9 @@ private:
     {
         return picture.width >= kTiledPictureSize && picture.height >= kTiledPictureSize;
     }
-    static PictureRect rectOf(const Picture& picture, int tile);
+    static EntryTexels texelsOf(const Picture& picture, int tile);
+    // The size of a picture's kept texels; lays out its tiles' offsets.
+    static std::size_t packedBytes(Picture& picture);
     std::uint64_t linearColour(std::uint32_t colour)
     {
         if (colour != lastColour_) {
