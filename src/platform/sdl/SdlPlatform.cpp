@@ -35,7 +35,8 @@ namespace {
 
 using Clock = pacing::Clock;
 
-// How long the window may take to get its frame: steps of 10 ms.
+// How long the window manager may take to frame the window before the game
+// stops looking for the frame.
 constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
 
 // Laid over the paused game's picture: black, letting about a third through.
