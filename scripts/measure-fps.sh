@@ -6,7 +6,8 @@
 # game's thread (everything it calls included: SDL, the OpenGL driver), and
 # the processor time a frame takes over all the game's threads (the driver's
 # rasteriser threads included), which is less at the mercy of other programs
-# on the same cores than the frame rate is.
+# on the same cores than the frame rate is; and the game's peak resident
+# memory over the title and play.
 #   measure-fps.sh BIN_DIR [CORES] [SECONDS]     e.g. measure-fps.sh build/bin 0,1 10
 set -euo pipefail
 # shellcheck source=/dev/null
@@ -58,6 +59,7 @@ for _ in $(seq "$seconds"); do
 done
 lines_play=$(wc -l <"$work/fps.log")
 ticks_play=$(ticks)
+peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$game_pid/status")
 xdotool keyup space
 xdotool keydown Escape
 sleep 0.3
@@ -74,4 +76,5 @@ echo "median fps: title $(cut -d' ' -f1 <<<"$title" | median) play $(cut -d' ' -
 echo "median allocations per frame: title $(cut -d' ' -f2 <<<"$title" | median) play $(cut -d' ' -f2 <<<"$play" | median)"
 tick_ms=$(awk -v hz="$(getconf CLK_TCK)" 'BEGIN {print 1000 / hz}')
 per_frame() { awk -v t="$1" -v ms="$tick_ms" '{n += $1} END {if (n > 0) printf "%.1f", t * ms / n; else print "-"}'; }
+echo "peak resident memory: $(awk -v kb="$peak_kb" 'BEGIN {printf "%.1f", kb / 1000}') MB ($peak_kb kB)"
 echo "processor ms per frame, all threads: title $(per_frame $((ticks_title - ticks_before_title)) <<<"$title") play $(per_frame $((ticks_play - ticks_before_play)) <<<"$play")"
