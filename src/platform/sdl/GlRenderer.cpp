@@ -649,7 +649,9 @@ void GlRenderer::rebuildLayout()
     }
     for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
         Sprite& sprite = sprites_[handle];
-        if (sprite.tiled && sprite.tileCount != static_cast<int>(pictures_[handle].tiles.size())) {
+        if (isTiled(pictures_[handle]) &&
+            (!sprite.tiled ||
+             sprite.tileCount != static_cast<int>(pictures_[handle].tiles.size()))) {
             sprite = Sprite{};
         }
     }
