@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/PictureFile.h"
@@ -464,6 +465,53 @@ TEST_F(SdlOffscreen, ReportsPicturesThatCannotBeLoaded)
     std::string error;
     EXPECT_FALSE(renderer().loadImage(900, folder.file("missing.png").c_str(), error));
     EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
+}
+
+// With small pages a large picture's tiles spread over several of them, and
+// it still draws whole, unturned and turned.
+TEST(SdlSmallPages, TilesOfOnePictureOnSeveralPagesDrawAsOne)
+{
+    OffscreenContext context;
+    std::string error;
+    ASSERT_TRUE(context.open(error)) << error;
+    GlRenderer renderer(128);
+    ASSERT_TRUE(renderer.init(kSize, kSize, GlRenderer::Target::Offscreen, error)) << error;
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 150;
+    Picture picture(kWidth, kHeight, {0, 0, 0, 0});
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if ((x / 8 + y / 8) % 2 == 0) {
+                picture.set(x, y,
+                            {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                             static_cast<std::uint8_t>(x ^ y), 255});
+            }
+        }
+    }
+    renderer.setImage(1, picture.rgba.data(), kWidth, kHeight);
+    renderer.beginFrame();
+    renderer.drawImage(30, 40, 1, 1, 1, 0, 0xffffffffu);
+    renderer.drawImage(700, 400, 1, 1, 1, std::numbers::pi_v<float> / 2, 0xffffffffu);
+    renderer.endFrame();
+    EXPECT_GT(renderer.pageCount(), 1);
+    Picture f(kSize, kSize);
+    f.rgba = renderer.readPixels();
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgba t = picture.at(x, y);
+            for (const auto& [fx, fy] : {std::pair{30 + x, 40 + y}, {699 - y, 400 + x}}) {
+                const Rgba c = f.at(fx, fy);
+                const bool right =
+                    t.a == 0 ? isClear(f, fx, fy) : c.r == t.r && c.g == t.g && c.b == t.b;
+                if (!right && wrong++ < 5) {
+                    ADD_FAILURE() << "texel " << x << "," << y << " at " << fx << "," << fy;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    renderer.shutdown();
 }
 
 }  // namespace
