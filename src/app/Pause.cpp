@@ -10,7 +10,7 @@ namespace varkelo {
 namespace {
 
 constexpr const char* kPausedTitle = "PAUSED";
-constexpr const char* kResumeHint = "PRESS P OR PAUSE TO RESUME";
+constexpr const char* kResumeHint = "PRESS P OR PAUSE OR START TO RESUME";
 constexpr const char* kQuitHint = "ESCAPE TO QUIT";
 constexpr int kGlyphAdvance = 16;
 constexpr float kTitleScale = 2.0f;
