@@ -206,7 +206,13 @@ void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int widt
     if (isTiled(picture)) {
         picture.tiles = tileRowsOf<TileRow>(picture.rgba.data(), width, height, kTileSize);
         // Only the tiles' texels are kept, one rectangle after the other.
-        std::vector<std::uint8_t> packed(packedBytes(picture));
+        std::size_t offset = 0;
+        for (TileRow& row : picture.tiles) {
+            row.offset = offset;
+            offset +=
+                static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 4;
+        }
+        std::vector<std::uint8_t> packed(offset);
         const std::size_t stride = static_cast<std::size_t>(width) * 4;
         for (const TileRow& row : picture.tiles) {
             const std::size_t rowBytes = static_cast<std::size_t>(row.width) * 4;
@@ -573,19 +579,18 @@ GlRenderer::EntryTexels GlRenderer::texelsOf(const Picture& picture, int tile)
     return {row.width, row.height, row.offset, row.width};
 }
 
-std::size_t GlRenderer::packedBytes(Picture& picture)
+std::size_t GlRenderer::packedBytes(const Picture& picture)
 {
-    const std::size_t whole =
-        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4;
     if (!isTiled(picture)) {
-        return whole;
+        return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) *
+               4;
     }
-    std::size_t bytes = 0;
-    for (TileRow& row : picture.tiles) {
-        row.offset = bytes;
-        bytes += static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 4;
+    if (picture.tiles.empty()) {
+        return 0;
     }
-    return bytes;
+    const TileRow& last = picture.tiles.back();
+    return last.offset +
+           static_cast<std::size_t>(last.width) * static_cast<std::size_t>(last.height) * 4;
 }
 
 void GlRenderer::rebuildLayout()

@@ -218,8 +218,8 @@ private:
         return picture.width >= kTiledPictureSize && picture.height >= kTiledPictureSize;
     }
     static EntryTexels texelsOf(const Picture& picture, int tile);
-    // The size of a picture's kept texels; lays out its tiles' offsets.
-    static std::size_t packedBytes(Picture& picture);
+    // The size of a picture's kept texels.
+    static std::size_t packedBytes(const Picture& picture);
     std::uint64_t linearColour(std::uint32_t colour)
     {
         if (colour != lastColour_) {
