@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "app/GameState.h"
+#include "app/NewGame.h"
 #include "app/Scenes.h"
+#include "core/GameState.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "render/GameScene.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/Game.h"
-#include "app/Recorder.h"
-#include "app/StateChecksum.h"
+#include "core/StateChecksum.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/Recorder.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 
 #include "app/Assets.h"
 #include "app/Game.h"
-#include "app/GameState.h"
+#include "app/NewGame.h"
 #include "app/Scenes.h"
+#include "core/GameState.h"
 #include "enemy/Enemies.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/GlContext.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "enemy/Boss.h"
 #include "enemy/WaveScript.h"
 #include "player_support.h"
@@ -647,9 +647,7 @@ TEST_F(BossTest, TheDefeatClearsTheWorldAndStopsTheMusicAndTheReels)
         ASSERT_FALSE(shot.active);
     }
     EXPECT_TRUE(boss().flashing) << "the boss stays visible";
-    EXPECT_TRUE(g.fade.active);
-    EXPECT_FALSE(g.fade.fadingOut);
-    EXPECT_EQ(g.nextScene, SceneId::Clear);
+    EXPECT_FALSE(g.fade.active) << "the scene order, not the boss, holds for the clear scene";
     const auto stops = callsOf(Op::StopVoice);
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(stops[0].voice, music);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/Scenes.h"
-#include "app/Text.h"
+#include "core/Text.h"
 #include "player/Progress.h"
 #include "player/SlotMachine.h"
 #include "player_support.h"

@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameState.h"
+#include "app/NewGame.h"
+#include "core/GameState.h"
 #include "enemy/Enemies.h"
 #include "enemy/WaveScript.h"
 #include "platform/headless/HeadlessPlatform.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/NewGame.h"
 #include "app/Scenes.h"
 #include "enemy/Enemies.h"
 #include "enemy/Hits.h"
@@ -653,14 +654,11 @@ TEST_F(HitsTest, TheBossFoundDeadInItsStageEndsTheFight)
     EXPECT_EQ(g.stats.kills, 1);
     EXPECT_EQ(g.slotMachine.spinCredits, 1) << "the boss's kill earns a credit too";
 
-    updateEnemyFlashes(g, platform);
+    EXPECT_TRUE(updateEnemyFlashes(g, platform)) << "the defeat is reported";
     EXPECT_EQ(earlier.flashTimer, 9) << "slots before the boss are stepped";
     EXPECT_EQ(later.flashTimer, 10) << "slots after it are not";
     EXPECT_TRUE(boss.flashing) << "stays flashing through the defeat";
     EXPECT_TRUE(g.boss.cutscene);
-    EXPECT_TRUE(g.fade.active);
-    EXPECT_FALSE(g.fade.fadingOut) << "the fade waits for the cut-scene";
-    EXPECT_EQ(g.nextScene, SceneId::Clear);
     for (const EnemySlot& slot : g.enemySlots) {
         EXPECT_FALSE(slot.alive);
         for (const EnemyShot& s : slot.shots) {

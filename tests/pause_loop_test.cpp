@@ -8,8 +8,8 @@
 
 #include "StateJson.h"
 #include "app/Game.h"
-#include "app/Pause.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/Pause.h"
 
 namespace varkelo {
 namespace {

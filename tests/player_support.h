@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameState.h"
+#include "app/NewGame.h"
+#include "core/GameState.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace varkelo::test {

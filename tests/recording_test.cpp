@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/Recorder.h"
-#include "app/RecordingFormat.h"
+#include "shell/GameRun.h"
+#include "shell/Recorder.h"
+#include "shell/RecordingFormat.h"
 
 namespace varkelo {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "StateJson.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo {
 namespace {

@@ -2,7 +2,8 @@
 
 #include "TestSupport.h"
 #include "app/Fade.h"
-#include "app/Shared.h"
+#include "app/NewGame.h"
+#include "core/Shared.h"
 
 namespace varkelo {
 namespace {

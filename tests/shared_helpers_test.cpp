@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 namespace varkelo {
 namespace {

@@ -5,7 +5,8 @@
 
 #include "TestSupport.h"
 #include "app/Fade.h"
-#include "app/Text.h"
+#include "app/NewGame.h"
+#include "core/Text.h"
 
 namespace varkelo {
 namespace {

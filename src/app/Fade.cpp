@@ -1,6 +1,6 @@
 #include "app/Fade.h"
 
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 namespace varkelo {
 

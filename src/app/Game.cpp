@@ -2,14 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "app/Assets.h"
 #include "app/Fade.h"
-#include "app/Pause.h"
-#include "app/Recorder.h"
+#include "app/NewGame.h"
 #include "app/Scenes.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 namespace varkelo {
 
@@ -61,27 +59,6 @@ bool runGameFrame(GameState& g, Platform& platform)
 void shutDown(GameState&, Platform& platform)
 {
     platform.closeWindow();
-}
-
-int runGame(Platform& platform, unsigned int seed, Recorder* recorder)
-{
-    // The state is large (every pool at full size), so it lives on the heap,
-    // made once here for the whole run.
-    const auto g = std::make_unique<GameState>();
-    startUp(*g, platform, seed);
-    PauseState pause;
-    bool running = true;
-    while (running) {
-        running = runWindowPass(pause, *g, platform);
-        if (recorder != nullptr) {
-            recorder->afterFrame(*g);
-        }
-    }
-    if (recorder != nullptr) {
-        recorder->finish();
-    }
-    shutDown(*g, platform);
-    return 0;
 }
 
 }  // namespace varkelo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo {
 
@@ -11,12 +11,5 @@ bool runFrame(GameState& g, Platform& platform);
 // The game's frame: the pass of the frame loop after pumpMessages.
 bool runGameFrame(GameState& g, Platform& platform);
 void shutDown(GameState& g, Platform& platform);
-
-class Recorder;
-
-// The whole game: start-up seeded with seed, the frame loop and shut-down,
-// with every frame that ran given to the recorder (none: not recorded).
-// Returns the exit code.
-int runGame(Platform& platform, unsigned int seed, Recorder* recorder);
 
 }  // namespace varkelo

@@ -1,6 +1,6 @@
 #include "app/Fade.h"
 #include "app/Scenes.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "enemy/Hits.h"
@@ -31,7 +31,9 @@ void updateWorld(GameState& g, Platform& platform)
     fireEnemyShots(g, platform);
     resolveShipHits(g, platform);
     resolveShotHits(g, platform);
-    updateEnemyFlashes(g, platform);
+    if (updateEnemyFlashes(g, platform)) {
+        holdForEnding(g, SceneId::Clear);
+    }
     checkLevelUp(g, platform);
     updateSlotMachine(g, platform);
 }
@@ -41,13 +43,18 @@ void updateWorld(GameState& g, Platform& platform)
 void runGameScene(GameState& g, Platform& platform)
 {
     if (g.stats.hitFreeze) {
-        updateHitFreeze(g, platform);
+        if (updateHitFreeze(g, platform)) {
+            g.nextScene = SceneId::GameOver;
+            beginFadeOut(g, kFadeBlack);
+        }
     } else {
         if (!isFrozen(g)) {
             updateWorld(g, platform);
         }
         scrollGameBackdrop(g.backdrop);
-        updateBossCutscene(g, platform);
+        if (updateBossCutscene(g, platform)) {
+            beginFadeOut(g, kFadeWhite);
+        }
         prepareHudNumbers(g);
     }
 

@@ -1,7 +1,7 @@
 #include "app/Fade.h"
 #include "app/Scenes.h"
-#include "app/Shared.h"
-#include "app/Text.h"
+#include "core/Shared.h"
+#include "core/Text.h"
 
 namespace varkelo {
 

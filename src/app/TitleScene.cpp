@@ -1,7 +1,8 @@
 #include "app/Fade.h"
+#include "app/NewGame.h"
 #include "app/Scenes.h"
-#include "app/Shared.h"
-#include "app/Text.h"
+#include "core/Shared.h"
+#include "core/Text.h"
 
 namespace varkelo {
 

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/Fade.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "enemy/Enemies.h"
 
 namespace varkelo {
@@ -132,7 +131,8 @@ float shakeOffset(float strength)
     return static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
 }
 
-void updateDefeat(GameState& g, Platform& platform, int n)
+// True in the frame the defeat is to start covering the screen in white.
+bool updateDefeat(GameState& g, Platform& platform, int n)
 {
     EnemySlot& boss = bossOf(g);
     if (n == 1) {
@@ -169,9 +169,7 @@ void updateDefeat(GameState& g, Platform& platform, int n)
         }
     }
 
-    if (n == kDefeatFadeStarts) {
-        beginFadeOut(g, kFadeWhite);
-    }
+    return n == kDefeatFadeStarts;
 }
 
 void drawAt(Platform& platform, float x, float y, ImageHandle image, std::uint32_t colour)
@@ -265,18 +263,18 @@ void updateBoss(GameState& g, Platform& platform)
     }
 }
 
-void updateBossCutscene(GameState& g, Platform& platform)
+bool updateBossCutscene(GameState& g, Platform& platform)
 {
     if (!g.boss.cutscene) {
-        return;
+        return false;
     }
     g.boss.cutsceneTimer += 1;
     const int n = g.boss.cutsceneTimer;
     if (bossOf(g).alive) {
         updateEntrance(g, platform, n);
-    } else {
-        updateDefeat(g, platform, n);
+        return false;
     }
+    return updateDefeat(g, platform, n);
 }
 
 void startBossDefeat(GameState& g, Platform& platform)
@@ -293,7 +291,6 @@ void startBossDefeat(GameState& g, Platform& platform)
     for (PlayerShot& shot : g.playerShots.shots) {
         shot.active = false;
     }
-    holdForEnding(g, SceneId::Clear);
     platform.stopVoice(g.musicVoice);
     platform.stopVoice(g.slotMachine.slotRotateVoice);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo {
 
@@ -17,11 +17,13 @@ void startBossStage(GameState& g);
 void updateBoss(GameState& g, Platform& platform);
 
 // One frame of the entrance or the defeat cut-scene, whichever runs; does
-// nothing while neither does.
-void updateBossCutscene(GameState& g, Platform& platform);
+// nothing while neither does. True in the frame the defeat is to start
+// covering the screen in white.
+bool updateBossCutscene(GameState& g, Platform& platform);
 
 // The boss has just been destroyed: the world is cleared and stands still,
-// the music stops, and the defeat cut-scene leads on to the clear scene.
+// the music stops, and the defeat cut-scene begins (the scene order then
+// holds for the clear scene).
 void startBossDefeat(GameState& g, Platform& platform);
 
 // The four boss layers of the game scene, each checking when it is shown.

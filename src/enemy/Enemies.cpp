@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 namespace varkelo {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/Shared.h"
-#include "app/Text.h"
+#include "core/Shared.h"
+#include "core/Text.h"
 #include "enemy/Boss.h"
 #include "player/Progress.h"
 #include "player/SlotMachine.h"
@@ -149,7 +149,7 @@ void resolveShotHits(GameState& g, Platform& platform)
     }
 }
 
-void updateEnemyFlashes(GameState& g, Platform& platform)
+bool updateEnemyFlashes(GameState& g, Platform& platform)
 {
     for (int i = 0; i < kEnemySlotCount; ++i) {
         EnemySlot& slot = g.enemySlots[i];
@@ -167,7 +167,7 @@ void updateEnemyFlashes(GameState& g, Platform& platform)
                 }
                 // The boss stays flashing through its defeat.
                 startBossDefeat(g, platform);
-                return;
+                return true;
             }
             slot.explosionFrame = (t % 6) / 3;
         } else if (t >= kShakeEnd) {
@@ -177,6 +177,7 @@ void updateEnemyFlashes(GameState& g, Platform& platform)
             slot.flashing = false;
         }
     }
+    return false;
 }
 
 }  // namespace varkelo

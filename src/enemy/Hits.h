@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo {
 
@@ -18,7 +18,8 @@ void resolveShipHits(GameState& g, Platform& platform);
 // slot-machine credit.
 void resolveShotHits(GameState& g, Platform& platform);
 // One frame of every enemy's hit flash (shake) or death animation
-// (explosion). The boss found dead in its stage ends the fight here.
-void updateEnemyFlashes(GameState& g, Platform& platform);
+// (explosion). The boss found dead in its stage ends the fight here: true in
+// that frame, when the game is to hold for the clear scene.
+bool updateEnemyFlashes(GameState& g, Platform& platform);
 
 }  // namespace varkelo

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/Fade.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "player/SlotMachine.h"
 
 namespace varkelo {
@@ -58,7 +57,8 @@ void stepHitSequence(GameState& g, Platform& platform)
     }
 }
 
-void stepDeathSequence(GameState& g, Platform& platform)
+// True in the frame the screen is to start fading to black.
+bool stepDeathSequence(GameState& g, Platform& platform)
 {
     PlayerStats& stats = g.stats;
     if (stats.hitTimer >= kDeathShakeEnd) {
@@ -71,10 +71,7 @@ void stepDeathSequence(GameState& g, Platform& platform)
             stats.deathFrame = (stats.hitTimer % 30) / 15;
         }
     }
-    if (stats.hitTimer == kDeathFadeStart) {
-        g.nextScene = SceneId::GameOver;
-        beginFadeOut(g, kFadeBlack);
-    }
+    return stats.hitTimer == kDeathFadeStart;
 }
 
 }  // namespace
@@ -113,14 +110,14 @@ void takeHit(GameState& g, Platform& platform, int damage)
     }
 }
 
-void updateHitFreeze(GameState& g, Platform& platform)
+bool updateHitFreeze(GameState& g, Platform& platform)
 {
     g.stats.hitTimer -= 1;
     if (g.stats.alive) {
         stepHitSequence(g, platform);
-    } else {
-        stepDeathSequence(g, platform);
+        return false;
     }
+    return stepDeathSequence(g, platform);
 }
 
 void tickInvulnerability(PlayerStats& stats)

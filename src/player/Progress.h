@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo {
 
@@ -12,7 +12,9 @@ constexpr int kLastMaxHp = 71721;
 
 void resetProgress(PlayerStats& stats);
 void takeHit(GameState& g, Platform& platform, int damage);
-void updateHitFreeze(GameState& g, Platform& platform);
+// One frame of the hit or the death sequence. True in the frame the death
+// has run long enough for the screen to fade out to the game-over scene.
+bool updateHitFreeze(GameState& g, Platform& platform);
 void tickInvulnerability(PlayerStats& stats);
 void checkLevelUp(GameState& g, Platform& platform);
 void drawLevelUpLogo(const GameState& g, Platform& platform);

@@ -1,6 +1,6 @@
 #include "player/Ship.h"
 
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 namespace varkelo {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 namespace varkelo {
 

@@ -1,7 +1,7 @@
 #include "render/GameScene.h"
 
-#include "app/Shared.h"
-#include "app/Text.h"
+#include "core/Shared.h"
+#include "core/Text.h"
 #include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "player/Progress.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/Game.h"
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "counting_allocator.h"
 #include "platform/headless/HeadlessPlatform.h"
 

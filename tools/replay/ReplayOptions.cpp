@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 #include "player/Progress.h"
 
 namespace varkelo::replay {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo::replay {
 

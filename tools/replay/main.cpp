@@ -17,9 +17,9 @@
 #include "StateJson.h"
 #include "WavWriter.h"
 #include "app/Game.h"
-#include "app/RecordingFormat.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/OffscreenRenderer.h"
+#include "shell/RecordingFormat.h"
 
 namespace varkelo::replay {
 

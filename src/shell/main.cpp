@@ -1,6 +1,6 @@
-#include "app/Program.h"
 #include "platform/sdl/ResourceFolder.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/Program.h"
 
 int main(int argc, char** argv)
 {

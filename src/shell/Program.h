@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/RecordingFormat.h"
 #include "platform/Platform.h"
+#include "shell/RecordingFormat.h"
 
 namespace varkelo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 // A recording of real play is a key script with three kinds of comment line
 // that only a recording has:

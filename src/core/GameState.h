@@ -454,11 +454,4 @@ struct GameState {
     GameHooks* hooks = nullptr;
 };
 
-// Gives every field its start-up value (the title scene's state before any
-// game) and builds the wave tables. Loads nothing.
-void initialiseGameState(GameState& g);
-
-// The new-game reset performed when the title scene hands over to the game.
-void resetGame(GameState& g, Platform& platform);
-
 }  // namespace varkelo

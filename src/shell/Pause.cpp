@@ -1,9 +1,9 @@
-#include "app/Pause.h"
+#include "shell/Pause.h"
 
 #include <cstring>
 
 #include "app/Game.h"
-#include "app/Text.h"
+#include "core/Text.h"
 
 namespace varkelo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo {
 

@@ -1,4 +1,4 @@
-#include "app/StateChecksum.h"
+#include "core/StateChecksum.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,11 +1,11 @@
-#include "app/RecordingFormat.h"
+#include "shell/RecordingFormat.h"
 
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <sstream>
 
-#include "app/StateChecksum.h"
+#include "core/StateChecksum.h"
 
 namespace varkelo {
 

@@ -1,4 +1,4 @@
-#include "app/Recorder.h"
+#include "shell/Recorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/RecordingFormat.h"
-#include "app/StateChecksum.h"
+#include "core/StateChecksum.h"
+#include "shell/RecordingFormat.h"
 
 namespace varkelo {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/GameState.h"
+#include "core/GameState.h"
 
 namespace varkelo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RecordingFormat.h"
 #include "platform/Platform.h"
+#include "shell/RecordingFormat.h"
 
 namespace varkelo {
 

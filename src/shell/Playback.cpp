@@ -1,4 +1,4 @@
-#include "app/Playback.h"
+#include "shell/Playback.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/Pause.h"
+#include "shell/Pause.h"
 
 namespace varkelo {
 

@@ -1,4 +1,4 @@
-#include "app/GameState.h"
+#include "app/NewGame.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/Program.h"
+#include "shell/Program.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,9 +9,10 @@
 #include <string>
 
 #include "app/Game.h"
-#include "app/Playback.h"
-#include "app/Recorder.h"
-#include "app/RecordingFormat.h"
+#include "shell/GameRun.h"
+#include "shell/Playback.h"
+#include "shell/Recorder.h"
+#include "shell/RecordingFormat.h"
 
 #ifndef VARKELO_VERSION
 #define VARKELO_VERSION "unknown"
