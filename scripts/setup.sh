@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and playing the game need and
 # this machine does not have yet, then configures and builds. With --tests it
-# also installs what the tests, benchmarks and checks need.
-#   setup.sh [--tests] BUILD_DIR [extra cmake options...]
+# also installs what the tests, benchmarks and checks need; with
+# --install-only it stops after installing.
+#   setup.sh [--tests] [--install-only] [BUILD_DIR [extra cmake options...]]
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 with_tests=
-if [[ ${1:-} == --tests ]]; then
-  with_tests=1
+install_only=
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --tests) with_tests=1 ;;
+    --install-only) install_only=1 ;;
+    *) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
+  esac
   shift
-fi
-build_dir=$1
-shift
+done
 
 packages=(
   build-essential cmake pkg-config
@@ -45,5 +49,8 @@ if ((${#missing[@]} > 0)); then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+[[ -n $install_only ]] && exit 0
+build_dir=$1
+shift
 cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"

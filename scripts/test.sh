@@ -1,11 +1,51 @@
 #!/usr/bin/env bash
-# Sets up and builds everything with warnings as errors, then runs every test.
+# Installs what is missing, builds everything with warnings as errors and runs
+# every test, in named steps, each printing its name and how long it took:
+#   install, configure, build, format, unit, integration, golden, window, sanitize
+# VARKELO_SKIP_SANITIZE=1 leaves out the sanitizer build and its runs.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$here/scripts/setup.sh" --tests "$here/build-test" -DVARKELO_WERROR=ON -DVARKELO_BUILD_TESTS=ON
-cd "$here/build-test"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
-# The same once more under the address and undefined-behaviour sanitizers.
+build=$here/build-test
+jobs=$(nproc)
+
+step() {
+  local name=$1
+  shift
+  echo "=== step $name"
+  local start=$SECONDS
+  "$@"
+  echo "=== step $name passed in $((SECONDS - start)) s"
+}
+
+suite() {
+  (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 "$@")
+}
+
+# Every test belongs to one of the steps below; one with no step's label would
+# never run.
+labels='format|unit|integration|golden|window'
+every_test_has_a_step() {
+  local unlabelled
+  unlabelled=$(cd "$build" && ctest -N -LE "$labels" | sed -n 's/^ *Test *#[0-9]*: //p')
+  if [[ -n $unlabelled ]]; then
+    echo "tests with none of the labels $labels:"
+    echo "$unlabelled"
+    return 1
+  fi
+}
+
+total=$SECONDS
+step install "$here/scripts/setup.sh" --tests --install-only
+step configure cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVARKELO_WERROR=ON \
+  -DVARKELO_BUILD_TESTS=ON
+step build cmake --build "$build" --parallel "$jobs"
+step format suite -L format
+every_test_has_a_step
+step unit suite -L unit
+step integration suite -L integration
+step golden suite -L golden
+step window suite -L window
 if [[ -z ${VARKELO_SKIP_SANITIZE:-} ]]; then
-  "$here/scripts/sanitize.sh"
+  step sanitize "$here/scripts/sanitize.sh"
 fi
+echo "=== all steps passed in $((SECONDS - total)) s"
