@@ -261,10 +261,18 @@ inline void addSaturating(std::int32_t& counter, std::int32_t amount)
     counter = saturated(static_cast<std::int64_t>(counter) + amount);
 }
 
-// 300 per kill, 100 per point of damage dealt, 10 per unit of money held.
+// 300 per kill, 100 per point of damage dealt, 10 per unit of money held,
+// worked out in 64 bits, where it cannot overflow.
+inline std::int64_t fullScore(const PlayerStats& stats)
+{
+    return 10LL * stats.money + 100LL * stats.damageDealt + 300LL * stats.kills;
+}
+
+// The score as the game shows it: stops at the largest 32-bit value, as the
+// counters do.
 inline std::int32_t score(const PlayerStats& stats)
 {
-    return saturated(10LL * stats.money + 100LL * stats.damageDealt + 300LL * stats.kills);
+    return saturated(fullScore(stats));
 }
 
 // ---------------------------------------------------------------------------

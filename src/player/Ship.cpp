@@ -9,7 +9,6 @@ namespace {
 constexpr int kTeleportCooldownFrames = 30;
 constexpr float kAfterimageAlphaSpan = 127.0f;
 constexpr std::uint32_t kAfterimageColour = 0x7fffff00;
-constexpr std::uint32_t kWhite = 0xffffffff;
 constexpr std::uint32_t kHitRed = 0xff0000ff;
 // Above this teleport count the ship blinks; from it down it is shown steadily.
 constexpr int kTeleportBlinkEnd = 10;

@@ -115,15 +115,14 @@ void drawShots(const GameState& g, Platform& platform)
         }
         const auto left = static_cast<float>(static_cast<int>(shot.x - shot.width * 0.5f));
         const auto top = static_cast<float>(static_cast<int>(shot.y - shot.height * 0.5f));
-        platform.drawImage(left, top, g.assets.playerBullet[shot.kind], 1.0f, 1.0f, 0.0f,
-                           0xffffffff);
+        platform.drawImage(left, top, g.assets.playerBullet[shot.kind], 1.0f, 1.0f, 0.0f, kWhite);
     }
 }
 
 void drawKindCursor(const GameState& g, Platform& platform)
 {
     const auto x = static_cast<float>(748 + 40 * g.playerShots.selectedKind);
-    platform.drawImage(x, 348.0f, g.assets.bulletSlotCursor, 1.0f, 1.0f, 0.0f, 0xffffffff);
+    platform.drawImage(x, 348.0f, g.assets.bulletSlotCursor, 1.0f, 1.0f, 0.0f, kWhite);
 }
 
 }  // namespace varkelo

@@ -201,7 +201,8 @@ void writeWorkedOutFirst(JsonWriter& json, const PlayerShots& shots)
 
 void writeWorkedOutLast(JsonWriter& json, const PlayerStats& stats)
 {
-    // In 64 bits: --set may put in values far beyond what play reaches.
+    // As the game shows it, saturated: --set may put in values far beyond
+    // what play reaches.
     json.integer("score", score(stats));
 }
 
