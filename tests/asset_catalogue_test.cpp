@@ -131,7 +131,7 @@ TEST(AssetCatalogue, ASecondGameLoadsNothing)
             shot.damage = 1000;
         }
         if (frame % 20 == 0) {
-            h.tap(DIK_SPACE);
+            h.tap(kKeySpace);
         } else {
             h.frame();
         }

@@ -22,7 +22,7 @@ void runResultFade(GameState& g, Platform& platform)
 
 void confirmResult(GameState& g, Platform& platform, int fadeColour)
 {
-    if (isTriggered(g.keys, DIK_SPACE)) {
+    if (isTriggered(g.keys, kKeySpace)) {
         beginFadeOut(g, fadeColour);
         playEffect(g, platform, g.assets.buttonSound, 2.0f);
     }

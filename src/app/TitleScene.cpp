@@ -41,7 +41,7 @@ void drawTitle(const GameState& g, Platform& platform)
 
 void runTitleScene(GameState& g, Platform& platform)
 {
-    if (!g.fade.active && isTriggered(g.keys, DIK_SPACE)) {
+    if (!g.fade.active && isTriggered(g.keys, kKeySpace)) {
         beginFadeOut(g, kFadeWhite);
         playEffect(g, platform, g.assets.buttonSound, 2.0f);
     }

@@ -57,7 +57,7 @@ bool runWindowPass(PauseState& pause, GameState& g, Platform& platform)
     platform.readKeys(keys);
     drawPausedMessage(g, platform);
     platform.finishFrame();
-    return keys[DIK_ESCAPE] == 0;
+    return keys[kKeyEscape] == 0;
 }
 
 }  // namespace varkelo
