@@ -38,9 +38,9 @@ void BM_GameSceneFrame(benchmark::State& state)
         // Enough to keep firing Large shots, and far from where the score
         // (ten times the money) would overflow.
         g->stats.money = 1000000;
-        g->keys.current[varkelo::DIK_SPACE] = 1;
-        g->keys.current[varkelo::DIK_A] = (frame / 30) % 2;
-        g->keys.current[varkelo::DIK_D] = 1 - (frame / 30) % 2;
+        g->keys.current[varkelo::kKeySpace] = 1;
+        g->keys.current[varkelo::kKeyA] = (frame / 30) % 2;
+        g->keys.current[varkelo::kKeyD] = 1 - (frame / 30) % 2;
         varkelo::runGameScene(*g, platform);
         ++frame;
     }

@@ -31,7 +31,7 @@ void BM_RecorderFrame(benchmark::State& state)
         recorder.start(folder, 1, "bench", 0);
         for (auto _ : state) {
             ++g->frameCount;
-            g->keys.current[varkelo::DIK_D] ^= 1;
+            g->keys.current[varkelo::kKeyD] ^= 1;
             recorder.afterFrame(*g);
         }
     }

@@ -6,7 +6,8 @@ namespace varkelo {
 
 void beginFadeOut(GameState& g, int colour);
 void holdForEnding(GameState& g, SceneId next);
-inline bool isFrozen(const GameState& g)
+// True while a fade, or the covered hold of an ending, is in progress.
+inline bool isFadeRunning(const GameState& g)
 {
     return g.fade.active;
 }

@@ -53,7 +53,7 @@ bool runGameFrame(GameState& g, Platform& platform)
     g.blinkCounter = (g.blinkCounter + 1) % kBlinkPeriod;
     updateScreenFade(g, platform);
     platform.finishFrame();
-    return !isTriggered(g.keys, DIK_ESCAPE);
+    return !isTriggered(g.keys, kKeyEscape);
 }
 
 void shutDown(GameState&, Platform& platform)

@@ -48,7 +48,7 @@ void runGameScene(GameState& g, Platform& platform)
             beginFadeOut(g, kFadeBlack);
         }
     } else {
-        if (!isFrozen(g)) {
+        if (!isFadeRunning(g)) {
             updateWorld(g, platform);
         }
         scrollGameBackdrop(g.backdrop);

@@ -22,7 +22,7 @@ void runResultFade(GameState& g, Platform& platform)
 
 void confirmResult(GameState& g, Platform& platform, int fadeColour)
 {
-    if (isTriggered(g.keys, DIK_SPACE)) {
+    if (isTriggered(g.keys, kKeySpace)) {
         beginFadeOut(g, fadeColour);
         playEffect(g, platform, g.assets.buttonSound, 2.0f);
     }
@@ -41,7 +41,7 @@ void runClearScene(GameState& g, Platform& platform)
         confirmResult(g, platform, kFadeWhite);
     }
 
-    platform.drawImage(0.0f, 0.0f, g.assets.clearUi, 1.0f, 1.0f, 0.0f, 0xffffffff);
+    platform.drawImage(0.0f, 0.0f, g.assets.clearUi, 1.0f, 1.0f, 0.0f, kWhite);
     drawNumber(g, platform, g.hud.killsDisplay, Alignment::Right, 576, 464);
     drawNumber(g, platform, g.hud.damageDisplay, Alignment::Right, 576, 512);
     drawNumber(g, platform, g.hud.scoreDisplay, Alignment::Right, 576, 560);
@@ -57,7 +57,7 @@ void runGameOverScene(GameState& g, Platform& platform)
     }
 
     platform.fillBox(0.0f, 0.0f, kWindowSize, kWindowSize, 0.0f, 0x000000ff, 0);
-    platform.drawImage(88.0f, 256.0f, g.assets.gameOverLogo, 1.0f, 1.0f, 0.0f, 0xffffffff);
+    platform.drawImage(88.0f, 256.0f, g.assets.gameOverLogo, 1.0f, 1.0f, 0.0f, kWhite);
     drawBlinkingPrompt(g, platform, kBackToTitlePrompt, 256, 640);
 }
 

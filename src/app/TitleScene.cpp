@@ -30,10 +30,10 @@ void drawTitle(const GameState& g, Platform& platform)
         const ImageHandle picture = g.assets.titleBackground[layer];
         for (int copy = 0; copy < 2; ++copy) {
             platform.drawImage(static_cast<float>(g.titleBackdrop.layerX[layer][copy]), 0.0f,
-                               picture, 1.0f, 1.0f, 0.0f, 0xffffffff);
+                               picture, 1.0f, 1.0f, 0.0f, kWhite);
         }
     }
-    platform.drawImage(96.0f, 128.0f, g.assets.titleLogo, 1.0f, 1.0f, 0.0f, 0xffffffff);
+    platform.drawImage(96.0f, 128.0f, g.assets.titleLogo, 1.0f, 1.0f, 0.0f, kWhite);
     drawBlinkingPrompt(g, platform, kStartPrompt, 320, 640);
 }
 
@@ -41,7 +41,7 @@ void drawTitle(const GameState& g, Platform& platform)
 
 void runTitleScene(GameState& g, Platform& platform)
 {
-    if (!g.fade.active && isTriggered(g.keys, DIK_SPACE)) {
+    if (!g.fade.active && isTriggered(g.keys, kKeySpace)) {
         beginFadeOut(g, kFadeWhite);
         playEffect(g, platform, g.assets.buttonSound, 2.0f);
     }

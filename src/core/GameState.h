@@ -16,17 +16,17 @@ namespace varkelo {
 enum class SceneId : std::int32_t { Title = 0, Game = 1, Clear = 2, GameOver = 3 };
 
 // Scan codes of the keys the game uses (PC set 1).
-constexpr int DIK_ESCAPE = 1;
-constexpr int DIK_1 = 2;
-constexpr int DIK_2 = 3;
-constexpr int DIK_3 = 4;
-constexpr int DIK_W = 17;
-constexpr int DIK_A = 30;
-constexpr int DIK_S = 31;
-constexpr int DIK_D = 32;
-constexpr int DIK_LSHIFT = 42;
-constexpr int DIK_RSHIFT = 54;
-constexpr int DIK_SPACE = 57;
+constexpr int kKeyEscape = 1;
+constexpr int kKey1 = 2;
+constexpr int kKey2 = 3;
+constexpr int kKey3 = 4;
+constexpr int kKeyW = 17;
+constexpr int kKeyA = 30;
+constexpr int kKeyS = 31;
+constexpr int kKeyD = 32;
+constexpr int kKeyLeftShift = 42;
+constexpr int kKeyRightShift = 54;
+constexpr int kKeySpace = 57;
 
 constexpr int kWindowSize = 960;
 constexpr int kFadeOutFrames = 120;
@@ -261,10 +261,18 @@ inline void addSaturating(std::int32_t& counter, std::int32_t amount)
     counter = saturated(static_cast<std::int64_t>(counter) + amount);
 }
 
-// 300 per kill, 100 per point of damage dealt, 10 per unit of money held.
+// 300 per kill, 100 per point of damage dealt, 10 per unit of money held,
+// worked out in 64 bits, where it cannot overflow.
+inline std::int64_t fullScore(const PlayerStats& stats)
+{
+    return 10LL * stats.money + 100LL * stats.damageDealt + 300LL * stats.kills;
+}
+
+// The score as the game shows it: stops at the largest 32-bit value, as the
+// counters do.
 inline std::int32_t score(const PlayerStats& stats)
 {
-    return saturated(10LL * stats.money + 100LL * stats.damageDealt + 300LL * stats.kills);
+    return saturated(fullScore(stats));
 }
 
 // ---------------------------------------------------------------------------

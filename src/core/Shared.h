@@ -6,6 +6,36 @@
 
 namespace varkelo {
 
+// Colour 0xRRGGBBAA that draws a picture as it is.
+constexpr std::uint32_t kWhite = 0xffffffff;
+
+// The side panel's bars (hit points, experience) are this long when full.
+constexpr int kSidePanelBarLength = 200;
+
+// The length in pixels of a bar `full` pixels long when it shows `part` of
+// `whole`, cut to whole pixels.
+inline int barLength(int part, int whole, int full)
+{
+    return static_cast<int>(static_cast<float>(part) / static_cast<float>(whole) *
+                            static_cast<float>(full));
+}
+
+// A hit-point bar is red at a quarter of its full length or less.
+inline bool isHpBarRed(int length, int full)
+{
+    return length <= full / 4;
+}
+
+// Every hit-point bar (the ship's, an enemy's, the boss's) is green above
+// half its full length, yellow above a quarter, red below.
+inline std::uint32_t hpBarColour(int length, int full)
+{
+    if (length > full / 2) {
+        return 0x40ff40ff;
+    }
+    return isHpBarRed(length, full) ? 0xff4040ff : 0xffff40ff;
+}
+
 // (1 - t) * a + t * b, single precision.
 inline float lerp(float t, float a, float b)
 {

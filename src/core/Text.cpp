@@ -4,11 +4,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/Shared.h"
+
 namespace varkelo {
 
 namespace {
 
-constexpr int kGlyphAdvance = 16;
 constexpr int kMaxDigits = 10;
 
 // Visible in this frame: fast blink while a confirmed fade runs out, slow
@@ -23,7 +24,7 @@ bool promptVisible(const GameState& g)
 
 }  // namespace
 
-void drawText(const GameState& g, Platform& platform, const char* text, int x, int y)
+void drawText(const GameState& g, Platform& platform, const char* text, int x, int y, float scale)
 {
     for (int i = 0; text[i] != '\0'; ++i) {
         const auto code = static_cast<unsigned char>(text[i]);
@@ -34,8 +35,8 @@ void drawText(const GameState& g, Platform& platform, const char* text, int x, i
         if (glyph == kNoGlyph) {
             continue;
         }
-        platform.drawImage(static_cast<float>(x + kGlyphAdvance * i), static_cast<float>(y), glyph,
-                           1.0f, 1.0f, 0.0f, 0xffffffff);
+        platform.drawImage(static_cast<float>(x) + static_cast<float>(kGlyphAdvance * i) * scale,
+                           static_cast<float>(y), glyph, scale, scale, 0.0f, kWhite);
     }
 }
 

@@ -4,7 +4,14 @@
 
 namespace varkelo {
 
-void drawText(const GameState& g, Platform& platform, const char* text, int x, int y);
+// Each glyph of the bitmap font is this many pixels right of the one before,
+// at scale 1.
+constexpr int kGlyphAdvance = 16;
+
+// Draws the text's glyphs left to right from (x, y), each picture scaled by
+// `scale`; characters without a glyph leave their place empty.
+void drawText(const GameState& g, Platform& platform, const char* text, int x, int y,
+              float scale = 1.0f);
 void drawBlinkingPrompt(const GameState& g, Platform& platform, const char* text, int x, int y);
 void splitDigits(NumberDisplay& display, std::int32_t number);
 // A kill's pop-up, split the same way. A number longer than the pop-up's nine

@@ -60,13 +60,12 @@ constexpr int kNextRingCooldown = 20;
 constexpr int kNextVolleyCooldown = 40;
 constexpr int kStreamCooldown = 3;
 
-constexpr std::uint32_t kWhite = 0xffffffff;
 constexpr std::uint32_t kFlashRed = 0xff0000ff;
 
 // The HP bar's box inside its frame picture.
 constexpr float kHpBarFrameAt = 64.0f;
 constexpr float kHpBarBoxAt = 80.0f;
-constexpr float kHpBarLength = 480.0f;
+constexpr int kHpBarLength = 480;
 constexpr float kHpBarHeight = 32.0f;
 
 // The cut-scene flashes cover the playfield and the window's left margin.
@@ -328,14 +327,12 @@ void drawBossHpBar(const GameState& g, Platform& platform)
     }
     const EnemySlot& boss = bossOf(g);
     drawAt(platform, kHpBarFrameAt, kHpBarFrameAt, g.assets.bossHpBar, kWhite);
-    const float share = static_cast<float>(boss.hp) / static_cast<float>(boss.maxHp);
-    const int length = static_cast<int>(share * kHpBarLength);
+    const int length = barLength(boss.hp, boss.maxHp, kHpBarLength);
     if (length <= 0) {
         return;
     }
-    const std::uint32_t colour = length > 240 ? 0x40ff40ff : length > 120 ? 0xffff40ff : 0xff4040ff;
     platform.fillBox(kHpBarBoxAt, kHpBarBoxAt, static_cast<float>(length), kHpBarHeight, 0.0f,
-                     colour, 0);
+                     hpBarColour(length, kHpBarLength), 0);
 }
 
 void drawBossCutsceneOverlays(const GameState& g, Platform& platform)

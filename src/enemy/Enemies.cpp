@@ -24,7 +24,6 @@ constexpr float kSpinDegreesPerFrame = 0.5f;
 constexpr int kNextRingCooldown = 60;
 constexpr int kNextVolleyCooldown = 180;
 
-constexpr std::uint32_t kWhite = 0xffffffff;
 constexpr std::uint32_t kFlashRed = 0xff0000ff;
 constexpr int kHpBarLength = 32;
 
@@ -342,15 +341,9 @@ void drawLiveEnemy(const EnemySlot& slot, const AssetCatalogue& assets, Platform
     const float x = truncated(slot.x);
     const float y = truncated(slot.y);
     drawImageAt(platform, x - 18.0f, y - 28.0f, assets.enemyHpBar, kWhite);
-    const float fraction = static_cast<float>(slot.hp) / static_cast<float>(slot.maxHp);
-    const int length = static_cast<int>(fraction * static_cast<float>(kHpBarLength));
-    std::uint32_t barColour = 0xff4040ff;
-    if (length > 16) {
-        barColour = 0x40ff40ff;
-    } else if (length > 8) {
-        barColour = 0xffff40ff;
-    }
-    platform.fillBox(x - 16.0f, y - 26.0f, static_cast<float>(length), 4.0f, 0.0f, barColour, 0);
+    const int length = barLength(slot.hp, slot.maxHp, kHpBarLength);
+    platform.fillBox(x - 16.0f, y - 26.0f, static_cast<float>(length), 4.0f, 0.0f,
+                     hpBarColour(length, kHpBarLength), 0);
 }
 
 void drawPopupDigits(const RewardPopup& popup, float x, float y, const AssetCatalogue& assets,

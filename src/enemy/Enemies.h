@@ -8,7 +8,8 @@ namespace varkelo {
 void initialiseEnemySlots(GameState& g);
 // New-game values of every slot and all their shots.
 void resetEnemySlots(GameState& g);
-inline bool isSlotFree(const EnemySlot& slot)
+// An enemy slot is free for a new enemy when nothing of the last one shows.
+inline bool isEnemySlotFree(const EnemySlot& slot)
 {
     return !slot.alive && !slot.flashing;
 }

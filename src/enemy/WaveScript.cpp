@@ -189,7 +189,7 @@ int findFreeSlot(const GameState& g, bool spareBossSlot)
         if (spareBossSlot && i == kBossSlot) {
             continue;
         }
-        if (isSlotFree(g.enemySlots[i])) {
+        if (isEnemySlotFree(g.enemySlots[i])) {
             return i;
         }
     }

@@ -22,10 +22,6 @@ constexpr int kHitFreezeEnd = 45;
 constexpr int kDeathShakeEnd = 290;
 constexpr int kDeathExplosionStart = 270;
 constexpr int kDeathFadeStart = 120;
-// The warning sounds when the hit-point bar (200 pixels when full) is 50
-// pixels long or less.
-constexpr float kHpBarLength = 200.0f;
-constexpr int kHpLowBarLength = 50;
 constexpr int kLevelUpLogoFrames = 60;
 // 2^31: the first threshold that no longer fits in a counter.
 constexpr float kThresholdLimit = 2147483648.0f;
@@ -38,10 +34,10 @@ void shakeShip(PlayerShip& ship, int framesLeft)
     ship.shake.y = static_cast<float>(std::rand() % 21 - 10) / 10.0f * strength;
 }
 
-int hpBarLength(const PlayerStats& stats)
+// The warning sounds when the side panel's hit-point bar turns red.
+bool isHpLow(const PlayerStats& stats)
 {
-    return static_cast<int>(static_cast<float>(stats.hp) / static_cast<float>(stats.maxHp) *
-                            kHpBarLength);
+    return isHpBarRed(barLength(stats.hp, stats.maxHp, kSidePanelBarLength), kSidePanelBarLength);
 }
 
 void stepHitSequence(GameState& g, Platform& platform)
@@ -104,7 +100,7 @@ void takeHit(GameState& g, Platform& platform, int damage)
     if (slotSpinning) {
         platform.pauseVoice(g.slotMachine.slotRotateVoice);
     }
-    if (!stats.hpLowWarned && hpBarLength(stats) <= kHpLowBarLength) {
+    if (!stats.hpLowWarned && isHpLow(stats)) {
         playEffect(g, platform, g.assets.hpLowSound);
         stats.hpLowWarned = true;
     }

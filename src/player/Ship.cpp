@@ -9,7 +9,6 @@ namespace {
 constexpr int kTeleportCooldownFrames = 30;
 constexpr float kAfterimageAlphaSpan = 127.0f;
 constexpr std::uint32_t kAfterimageColour = 0x7fffff00;
-constexpr std::uint32_t kWhite = 0xffffffff;
 constexpr std::uint32_t kHitRed = 0xff0000ff;
 // Above this teleport count the ship blinks; from it down it is shown steadily.
 constexpr int kTeleportBlinkEnd = 10;
@@ -86,7 +85,7 @@ void teleport(GameState& g, Platform& platform)
     if (ship.inputX == 0 && ship.inputY == 0) {
         return;
     }
-    if (!isTriggered(g.keys, DIK_LSHIFT) && !isTriggered(g.keys, DIK_RSHIFT)) {
+    if (!isTriggered(g.keys, kKeyLeftShift) && !isTriggered(g.keys, kKeyRightShift)) {
         return;
     }
 
@@ -145,8 +144,8 @@ void updateShip(GameState& g, Platform& platform)
     }
 
     PlayerShip& ship = g.ship;
-    ship.inputY = heldDirection(g.keys, DIK_W, DIK_S);
-    ship.inputX = heldDirection(g.keys, DIK_A, DIK_D);
+    ship.inputY = heldDirection(g.keys, kKeyW, kKeyS);
+    ship.inputX = heldDirection(g.keys, kKeyA, kKeyD);
 
     steerAxis(ship, ship.inputY, kPlayfieldTop, kPlayfieldBottom, ship.position.y, ship.velocity.y);
     steerAxis(ship, ship.inputX, kPlayfieldLeft, kPlayfieldRight, ship.position.x, ship.velocity.x);

@@ -7,9 +7,9 @@ namespace varkelo {
 namespace {
 
 constexpr ShotKindInfo kShotKinds[3] = {
-    {DIK_1, 1, 12.0f, 16.0f, 8.0f, 1},
-    {DIK_2, 10, 16.0f, 24.0f, 12.0f, 2},
-    {DIK_3, 100, 20.0f, 32.0f, 16.0f, 4},
+    {kKey1, 1, 12.0f, 16.0f, 8.0f, 1},
+    {kKey2, 10, 16.0f, 24.0f, 12.0f, 2},
+    {kKey3, 100, 20.0f, 32.0f, 16.0f, 4},
 };
 
 // A shot leaves every 4th frame while Space is held: the firing frame and
@@ -45,7 +45,7 @@ void fire(GameState& g, Platform& platform)
         shots.fireCooldown -= 1;
         return;
     }
-    if (!isDown(g.keys, DIK_SPACE)) {
+    if (!isDown(g.keys, kKeySpace)) {
         return;
     }
     PlayerShot* shot = findFreeShot(shots);
@@ -115,15 +115,14 @@ void drawShots(const GameState& g, Platform& platform)
         }
         const auto left = static_cast<float>(static_cast<int>(shot.x - shot.width * 0.5f));
         const auto top = static_cast<float>(static_cast<int>(shot.y - shot.height * 0.5f));
-        platform.drawImage(left, top, g.assets.playerBullet[shot.kind], 1.0f, 1.0f, 0.0f,
-                           0xffffffff);
+        platform.drawImage(left, top, g.assets.playerBullet[shot.kind], 1.0f, 1.0f, 0.0f, kWhite);
     }
 }
 
 void drawKindCursor(const GameState& g, Platform& platform)
 {
     const auto x = static_cast<float>(748 + 40 * g.playerShots.selectedKind);
-    platform.drawImage(x, 348.0f, g.assets.bulletSlotCursor, 1.0f, 1.0f, 0.0f, 0xffffffff);
+    platform.drawImage(x, 348.0f, g.assets.bulletSlotCursor, 1.0f, 1.0f, 0.0f, kWhite);
 }
 
 }  // namespace varkelo

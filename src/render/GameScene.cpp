@@ -13,15 +13,7 @@ namespace varkelo {
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xffffffff;
 constexpr int kBannerFadeFrames = 60;
-// Both side-panel bars are 200 pixels long when full.
-constexpr float kBarLength = 200.0f;
-
-int barLength(int part, int whole)
-{
-    return static_cast<int>(static_cast<float>(part) / static_cast<float>(whole) * kBarLength);
-}
 
 void drawPicture(Platform& platform, int x, int y, ImageHandle picture, std::uint32_t colour)
 {
@@ -164,14 +156,13 @@ void drawSidePanel(const GameState& g, Platform& platform)
     drawPicture(platform, 0, 0, g.assets.gameUi, kWhite);
 
     // The experience bar is issued even at width 0.
-    platform.fillBox(692.0f, 532.0f, static_cast<float>(barLength(stats.exp, stats.expToNext)),
+    platform.fillBox(692.0f, 532.0f,
+                     static_cast<float>(barLength(stats.exp, stats.expToNext, kSidePanelBarLength)),
                      24.0f, 0.0f, 0x88ffffff, 0);
 
-    const int hpLength = barLength(stats.hp, stats.maxHp);
+    const int hpLength = barLength(stats.hp, stats.maxHp, kSidePanelBarLength);
     if (hpLength > 0) {
-        const std::uint32_t colour = hpLength > 100  ? 0x40ff40ff
-                                     : hpLength > 50 ? 0xffff40ff
-                                                     : 0xff4040ff;
+        const std::uint32_t colour = hpBarColour(hpLength, kSidePanelBarLength);
         platform.fillBox(692.0f, 580.0f, static_cast<float>(hpLength), 24.0f, 0.0f, colour, 0);
     }
 

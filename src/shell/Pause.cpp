@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kPausedTitle = "PAUSED";
 constexpr const char* kResumeHint = "PRESS P OR PAUSE OR START TO RESUME";
 constexpr const char* kQuitHint = "ESCAPE TO QUIT";
-constexpr int kGlyphAdvance = 16;
 constexpr float kTitleScale = 2.0f;
 constexpr int kTitleTop = 400;
 constexpr int kResumeTop = 500;
@@ -24,26 +23,12 @@ int centredLeft(const char* text, float scale)
     return static_cast<int>((static_cast<float>(kWindowSize) - width) / 2.0f);
 }
 
-void drawLargeText(const GameState& g, Platform& platform, const char* text, int x, int y,
-                   float scale)
-{
-    for (int i = 0; text[i] != '\0'; ++i) {
-        const auto code = static_cast<unsigned char>(text[i]);
-        if (code >= kGlyphTableSize || g.glyphTable.glyphs[code] == kNoGlyph) {
-            continue;
-        }
-        platform.drawImage(static_cast<float>(x) + static_cast<float>(kGlyphAdvance * i) * scale,
-                           static_cast<float>(y), g.glyphTable.glyphs[code], scale, scale, 0.0f,
-                           0xffffffff);
-    }
-}
-
 }  // namespace
 
 void drawPausedMessage(const GameState& g, Platform& platform)
 {
-    drawLargeText(g, platform, kPausedTitle, centredLeft(kPausedTitle, kTitleScale), kTitleTop,
-                  kTitleScale);
+    drawText(g, platform, kPausedTitle, centredLeft(kPausedTitle, kTitleScale), kTitleTop,
+             kTitleScale);
     drawText(g, platform, kResumeHint, centredLeft(kResumeHint, 1.0f), kResumeTop);
     drawText(g, platform, kQuitHint, centredLeft(kQuitHint, 1.0f), kQuitTop);
 }
@@ -72,7 +57,7 @@ bool runWindowPass(PauseState& pause, GameState& g, Platform& platform)
     platform.readKeys(keys);
     drawPausedMessage(g, platform);
     platform.finishFrame();
-    return keys[DIK_ESCAPE] == 0;
+    return keys[kKeyEscape] == 0;
 }
 
 }  // namespace varkelo

@@ -13,7 +13,7 @@ namespace varkelo {
 
 namespace {
 
-constexpr int DIK_F = 0x21;
+constexpr int kKeyF = 0x21;
 constexpr int kFastForwardFrames = 4;
 
 // The keyboard of every frame, from the recording's key events.
@@ -158,10 +158,10 @@ int runPlayback(Platform& window, const Recording& recording)
     std::string message;
     while (running && g->frameCount < recording.endFrame) {
         const std::uint8_t* real = platform.realKeys();
-        if (real[DIK_ESCAPE] != 0) {
+        if (real[kKeyEscape] != 0) {
             break;
         }
-        const int steps = real[DIK_F] != 0 ? kFastForwardFrames : 1;
+        const int steps = real[kKeyF] != 0 ? kFastForwardFrames : 1;
         for (int step = 0; step < steps && running && g->frameCount < recording.endFrame; ++step) {
             const int frame = g->frameCount + 1;
             platform.setShown(step == steps - 1 || frame == recording.endFrame);

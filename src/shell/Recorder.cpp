@@ -71,11 +71,6 @@ void releaseFatalSignals(Recorder* recorder)
     }
 }
 
-std::int64_t scoreOf(const PlayerStats& s)
-{
-    return 10LL * s.money + 100LL * s.damageDealt + 300LL * s.kills;
-}
-
 bool allDigits(const std::string& text, std::size_t from, std::size_t count)
 {
     if (from + count > text.size()) {
@@ -176,7 +171,9 @@ void Recorder::afterFrame(const GameState& g)
         flush();
     }
     if (g.scene != SceneId::Title) {
-        const std::int64_t score = scoreOf(g.stats);
+        // Unsaturated: past the shown score's limit a better run still gets a
+        // higher name, so the folder's trimming keeps the best runs.
+        const std::int64_t score = fullScore(g.stats);
         if (score > best_) {
             best_ = score;
             nameFile(best_);

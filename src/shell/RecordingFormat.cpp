@@ -19,9 +19,17 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"ESCAPE", DIK_ESCAPE}, {"1", DIK_1},           {"2", DIK_2},         {"3", DIK_3},
-    {"W", DIK_W},           {"A", DIK_A},           {"S", DIK_S},         {"D", DIK_D},
-    {"LSHIFT", DIK_LSHIFT}, {"RSHIFT", DIK_RSHIFT}, {"SPACE", DIK_SPACE},
+    {"ESCAPE", kKeyEscape},
+    {"1", kKey1},
+    {"2", kKey2},
+    {"3", kKey3},
+    {"W", kKeyW},
+    {"A", kKeyA},
+    {"S", kKeyS},
+    {"D", kKeyD},
+    {"LSHIFT", kKeyLeftShift},
+    {"RSHIFT", kKeyRightShift},
+    {"SPACE", kKeySpace},
 };
 
 bool parseNumber(const std::string& text, long long low, long long high, long long& value)

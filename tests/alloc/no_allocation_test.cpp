@@ -59,13 +59,13 @@ struct Driver {
     void step(bool play)
     {
         const int phase = frame % 240;
-        platform.setKey(DIK_SPACE, play || phase < 4);
-        platform.setKey(DIK_A, play && phase < 60);
-        platform.setKey(DIK_D, play && phase >= 120 && phase < 180);
-        platform.setKey(DIK_W, play && phase >= 60 && phase < 80);
-        platform.setKey(DIK_S, play && phase >= 180 && phase < 200);
-        platform.setKey(DIK_LSHIFT, play && phase % 97 == 0);
-        platform.setKey(DIK_1 + (frame / 400) % 3, play && phase % 50 == 0);
+        platform.setKey(kKeySpace, play || phase < 4);
+        platform.setKey(kKeyA, play && phase < 60);
+        platform.setKey(kKeyD, play && phase >= 120 && phase < 180);
+        platform.setKey(kKeyW, play && phase >= 60 && phase < 80);
+        platform.setKey(kKeyS, play && phase >= 180 && phase < 200);
+        platform.setKey(kKeyLeftShift, play && phase % 97 == 0);
+        platform.setKey(kKey1 + (frame / 400) % 3, play && phase % 50 == 0);
         ASSERT_TRUE(runFrame(g, platform));
         seen[static_cast<int>(g.scene)] = true;
         ++frame;

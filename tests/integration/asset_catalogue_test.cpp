@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "core/AssetManifest.h"
 
 namespace varkelo {
 namespace {
@@ -16,58 +17,25 @@ namespace {
 using Op = RecordedCall::Op;
 namespace fs = std::filesystem;
 
-// The load order, written out as the game's catalogue lists it.
-std::vector<std::string> expectedLoadOrder()
+struct ExpectedLoad {
+    std::string path;
+    int handle;  // the handle the catalogue keeps for it
+};
+
+// The manifest's files in its order, with the handles the catalogue stored.
+std::vector<ExpectedLoad> expectedLoads(AssetCatalogue& a)
 {
-    const std::string images = "./Resources/Images/";
-    std::vector<std::string> paths;
-    auto numbered = [&](const std::string& stem, int count, const std::string& suffix) {
-        for (int i = 0; i < count; ++i) {
-            paths.push_back(images + stem + std::to_string(i) + suffix);
+    std::vector<ExpectedLoad> loads;
+    for (const PictureFiles& files : kPictureFiles) {
+        for (int i = 0; i < files.count; ++i) {
+            loads.push_back({std::string(kResourcesFolder) + "Images/" + picturePath(files, i),
+                             files.handles(a)[i]});
         }
-    };
-    numbered("Common/Fonts/8x16/Number/", 10, ".png");
-    paths.push_back(images + "Common/Fonts/8x16/Symbol/colon.png");
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        paths.push_back(images + "Common/Fonts/8x16/Uppercase/" + letter + ".png");
     }
-    for (const char* name :
-         {"Game/Slot/slot.png", "Game/Slot/slotStopLamp.png", "Game/gameUI.png"}) {
-        paths.push_back(images + name);
+    for (const SoundFile& file : kSoundFiles) {
+        loads.push_back({std::string(kResourcesFolder) + file.path, a.*file.handle});
     }
-    numbered("Title/Background/background", 4, ".png");
-    numbered("Game/Background/background", 4, ".png");
-    for (const char* name :
-         {"Game/Player/player.png", "Game/Player/levelUpLogo.png", "Game/Player/bullet_8x8.png",
-          "Game/Player/bullet_12x12.png", "Game/Player/bullet_16x16.png",
-          "Game/Enemy/enemyNormal.png", "Game/Enemy/enemyBig.png", "Game/Enemy/enemySmall.png",
-          "Game/Enemy/bulletNormal.png", "Game/Enemy/bulletBig.png", "Game/Enemy/bulletSmall.png",
-          "Game/GetLogo/exp+.png", "Game/GetLogo/money+.png"}) {
-        paths.push_back(images + name);
-    }
-    numbered("Game/GetLogo/Fonts/", 10, ".png");
-    for (const char* name : {"Game/Enemy/hpBar.png", "Game/Enemy/boss.png",
-                             "Game/Enemy/bossHPBar.png", "Game/Wave/logo.png"}) {
-        paths.push_back(images + name);
-    }
-    numbered("Game/Wave/", 10, ".png");
-    paths.push_back(images + "Game/Wave/final.png");
-    numbered("Game/Effect/explosion", 2, ".png");
-    numbered("Game/Effect/Big/explosion", 6, ".png");
-    for (const char* name : {"Title/titleLogo.png", "Game/bulletSlotCousor.png", "Clear/ui.png",
-                             "Gameover/gameoverLogo.png"}) {
-        paths.push_back(images + name);
-    }
-    paths.push_back("./Resources/Sounds/Common/button.mp3");
-    for (const char* name :
-         {"hit", "kill", "playerBulletShot", "bulletChange", "levelUp", "hpLow", "waveChange",
-          "enemyBulletShot", "teleport", "slotRotate", "slotStop", "slotWin"}) {
-        paths.push_back(std::string("./Resources/Sounds/Game/") + name + ".mp3");
-    }
-    for (const char* name : {"titleBGM", "gameBGM", "clear", "gameoverBGM"}) {
-        paths.push_back(std::string("./Resources/Musics/") + name + ".mp3");
-    }
-    return paths;
+    return loads;
 }
 
 TEST(AssetCatalogue, LoadsEveryFileOnceInOrderThenStartsTheTitleMusic)
@@ -80,13 +48,17 @@ TEST(AssetCatalogue, LoadsEveryFileOnceInOrderThenStartsTheTitleMusic)
     EXPECT_EQ(calls[0].w, 960);
     EXPECT_EQ(calls[0].h, 960);
 
-    const std::vector<std::string> expected = expectedLoadOrder();
+    const std::vector<ExpectedLoad> expected = expectedLoads(h.g->assets);
     ASSERT_EQ(expected.size(), 115u);
+    EXPECT_EQ(expected.front().path, "./Resources/Images/Common/Fonts/8x16/Number/0.png");
+    EXPECT_EQ(expected[97].path, "./Resources/Images/Gameover/gameoverLogo.png");
+    EXPECT_EQ(expected.back().path, "./Resources/Musics/gameoverBGM.mp3");
     std::set<std::string> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const RecordedCall& call = calls[i + 1];
         EXPECT_EQ(call.op, i < 98 ? Op::LoadImage : Op::LoadSound) << i;
-        EXPECT_EQ(call.path, expected[i]) << i;
+        EXPECT_EQ(call.path, expected[i].path) << i;
+        EXPECT_EQ(call.handle, expected[i].handle) << call.path << " is kept in the wrong role";
         EXPECT_TRUE(seen.insert(call.path).second) << "opened twice: " << call.path;
     }
     const RecordedCall& music = calls[116];
@@ -131,7 +103,7 @@ TEST(AssetCatalogue, ASecondGameLoadsNothing)
             shot.damage = 1000;
         }
         if (frame % 20 == 0) {
-            h.tap(DIK_SPACE);
+            h.tap(kKeySpace);
         } else {
             h.frame();
         }

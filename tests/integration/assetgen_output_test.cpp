@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/AssetManifest.h"
 
 namespace {
 
@@ -36,76 +37,39 @@ struct ExpectedSound {
     double maxPeak;  // of full scale
 };
 
-void addNumbered(std::vector<ExpectedPicture>& list, const std::string& prefix, int count,
-                 const std::string& suffix, int width, int height)
-{
-    for (int i = 0; i < count; ++i) {
-        list.push_back({prefix + std::to_string(i) + suffix, width, height});
-    }
-}
-
+// Every picture of the game's manifest, at the size the game draws it.
 std::vector<ExpectedPicture> expectedPictures()
 {
     std::vector<ExpectedPicture> list;
-    addNumbered(list, "Common/Fonts/8x16/Number/", 10, ".png", 16, 32);
-    list.push_back({"Common/Fonts/8x16/Symbol/colon.png", 16, 32});
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        list.push_back({std::string("Common/Fonts/8x16/Uppercase/") + letter + ".png", 16, 32});
+    for (const varkelo::PictureFiles& files : varkelo::kPictureFiles) {
+        for (int i = 0; i < files.count; ++i) {
+            list.push_back({varkelo::picturePath(files, i), files.width, files.height});
+        }
     }
-    list.push_back({"Game/Slot/slot.png", 64, 960});
-    list.push_back({"Game/Slot/slotStopLamp.png", 32, 16});
-    list.push_back({"Game/gameUI.png", 960, 960});
-    addNumbered(list, "Title/Background/background", 4, ".png", 960, 960);
-    addNumbered(list, "Game/Background/background", 4, ".png", 512, 960);
-    list.push_back({"Game/Player/player.png", 32, 32});
-    list.push_back({"Game/Player/levelUpLogo.png", 104, 16});
-    list.push_back({"Game/Player/bullet_8x8.png", 16, 16});
-    list.push_back({"Game/Player/bullet_12x12.png", 24, 24});
-    list.push_back({"Game/Player/bullet_16x16.png", 32, 32});
-    list.push_back({"Game/Enemy/enemyNormal.png", 32, 32});
-    list.push_back({"Game/Enemy/enemyBig.png", 64, 64});
-    list.push_back({"Game/Enemy/enemySmall.png", 16, 16});
-    list.push_back({"Game/Enemy/bulletNormal.png", 16, 16});
-    list.push_back({"Game/Enemy/bulletBig.png", 32, 32});
-    list.push_back({"Game/Enemy/bulletSmall.png", 8, 8});
-    list.push_back({"Game/GetLogo/exp+.png", 44, 14});
-    list.push_back({"Game/GetLogo/money+.png", 66, 14});
-    addNumbered(list, "Game/GetLogo/Fonts/", 10, ".png", 10, 14);
-    list.push_back({"Game/Enemy/hpBar.png", 36, 8});
-    list.push_back({"Game/Enemy/boss.png", 256, 256});
-    list.push_back({"Game/Enemy/bossHPBar.png", 512, 48});
-    list.push_back({"Game/Wave/logo.png", 424, 96});
-    addNumbered(list, "Game/Wave/", 10, ".png", 144, 160);
-    list.push_back({"Game/Wave/final.png", 496, 128});
-    addNumbered(list, "Game/Effect/explosion", 2, ".png", 32, 32);
-    addNumbered(list, "Game/Effect/Big/explosion", 6, ".png", 128, 128);
-    list.push_back({"Title/titleLogo.png", 768, 256});
-    list.push_back({"Game/bulletSlotCousor.png", 40, 40});
-    list.push_back({"Clear/ui.png", 960, 960});
-    list.push_back({"Gameover/gameoverLogo.png", 784, 160});
     return list;
 }
 
 std::vector<ExpectedSound> expectedSounds()
 {
+    const auto path = [](const char* role) { return std::string(varkelo::soundFile(role).path); };
     return {
-        {"Sounds/Common/button.mp3", 0.2, 0.5, false, 0.5},
-        {"Sounds/Game/hit.mp3", 0.1, 0.3, false, 1.0},
-        {"Sounds/Game/kill.mp3", 0.3, 0.8, false, 1.0},
-        {"Sounds/Game/playerBulletShot.mp3", 0.01, 0.08, false, 1.0},
-        {"Sounds/Game/bulletChange.mp3", 0.1, 0.2, false, 1.0},
-        {"Sounds/Game/levelUp.mp3", 0.5, 1.2, false, 1.0},
-        {"Sounds/Game/hpLow.mp3", 0.5, 1.0, false, 1.0},
-        {"Sounds/Game/waveChange.mp3", 0.8, 1.5, false, 0.5},
-        {"Sounds/Game/enemyBulletShot.mp3", 0.01, 0.12, false, 1.0},
-        {"Sounds/Game/teleport.mp3", 0.2, 0.4, false, 1.0},
-        {"Sounds/Game/slotRotate.mp3", 0.3, 1.0, true, 1.0},
-        {"Sounds/Game/slotStop.mp3", 0.1, 0.2, false, 1.0},
-        {"Sounds/Game/slotWin.mp3", 0.8, 2.0, false, 1.0},
-        {"Musics/titleBGM.mp3", 30.0, 90.0, true, 1.0},
-        {"Musics/gameBGM.mp3", 60.0, 180.0, true, 1.0},
-        {"Musics/clear.mp3", 20.0, 60.0, true, 1.0},
-        {"Musics/gameoverBGM.mp3", 15.0, 45.0, true, 1.0},
+        {path("buttonSound"), 0.2, 0.5, false, 0.5},
+        {path("hitSound"), 0.1, 0.3, false, 1.0},
+        {path("killSound"), 0.3, 0.8, false, 1.0},
+        {path("playerShotSound"), 0.01, 0.08, false, 1.0},
+        {path("bulletChangeSound"), 0.1, 0.2, false, 1.0},
+        {path("levelUpSound"), 0.5, 1.2, false, 1.0},
+        {path("hpLowSound"), 0.5, 1.0, false, 1.0},
+        {path("waveChangeSound"), 0.8, 1.5, false, 0.5},
+        {path("enemyShotSound"), 0.01, 0.12, false, 1.0},
+        {path("teleportSound"), 0.2, 0.4, false, 1.0},
+        {path("slotRotateSound"), 0.3, 1.0, true, 1.0},
+        {path("slotStopSound"), 0.1, 0.2, false, 1.0},
+        {path("slotWinSound"), 0.8, 2.0, false, 1.0},
+        {path("titleMusic"), 30.0, 90.0, true, 1.0},
+        {path("gameMusic"), 60.0, 180.0, true, 1.0},
+        {path("clearMusic"), 20.0, 60.0, true, 1.0},
+        {path("gameOverMusic"), 15.0, 45.0, true, 1.0},
     };
 }
 
@@ -368,7 +332,7 @@ std::map<std::string, double> playVolumes()
 TEST_F(GeneratedSounds, EffectsSitInABandAroundTheMusicAtTheVolumeTheGamePlaysThem)
 {
     // The musics are levelled alike, so the band holds in every scene.
-    const double music = levelDb(decode(builtResources() / "Musics/gameBGM.mp3"));
+    const double music = levelDb(decode(builtResources() / varkelo::soundFile("gameMusic").path));
     for (const ExpectedSound& s : expectedSounds()) {
         if (s.path.rfind("Musics/", 0) == 0) {
             EXPECT_NEAR(levelDb(decode(builtResources() / s.path)), music, 2.0) << s.path;

@@ -32,8 +32,8 @@ struct Loop {
 // then nothing from frame 700 on.
 void keysOfGameFrame(int frame, HeadlessPlatform& platform)
 {
-    platform.setKey(DIK_SPACE, frame == 10 || (frame >= 450 && frame < 600));
-    platform.setKey(DIK_W, frame >= 400 && frame < 500);
+    platform.setKey(kKeySpace, frame == 10 || (frame >= 450 && frame < 600));
+    platform.setKey(kKeyW, frame >= 400 && frame < 500);
 }
 
 struct Outcome {
@@ -158,7 +158,7 @@ TEST(PauseLoop, EscapeQuitsFromThePausedPicture)
     loop.pass();
     loop.pass();
     ASSERT_TRUE(loop.running);
-    loop.platform.setKey(DIK_ESCAPE, true);
+    loop.platform.setKey(kKeyEscape, true);
     loop.pass();
     EXPECT_FALSE(loop.running);
 }
@@ -171,30 +171,30 @@ TEST(PauseLoop, KeysDownAsThePauseEndsCountOnlyOnceLetGo)
         Loop loop;
         loop.pass();
         if (heldBefore) {
-            loop.platform.setKey(DIK_W, true);
+            loop.platform.setKey(kKeyW, true);
             loop.pass();
-            ASSERT_NE(loop.g->keys.current[DIK_W], 0);
+            ASSERT_NE(loop.g->keys.current[kKeyW], 0);
         }
         loop.platform.requestPause();
         loop.pass();
-        loop.platform.setKey(DIK_SPACE, true);
+        loop.platform.setKey(kKeySpace, true);
         loop.pass();
         loop.platform.requestPause();
         loop.pass();
         ASSERT_FALSE(loop.pause.paused);
         // The game sees both keys up and no fade starts.
-        EXPECT_EQ(loop.g->keys.current[DIK_SPACE], 0) << heldBefore;
-        EXPECT_EQ(loop.g->keys.current[DIK_W], 0) << heldBefore;
+        EXPECT_EQ(loop.g->keys.current[kKeySpace], 0) << heldBefore;
+        EXPECT_EQ(loop.g->keys.current[kKeyW], 0) << heldBefore;
         loop.pass();
         EXPECT_FALSE(loop.g->fade.active) << heldBefore;
         // Let go and pressed again, Space counts.
-        loop.platform.setKey(DIK_SPACE, false);
+        loop.platform.setKey(kKeySpace, false);
         loop.pass();
-        loop.platform.setKey(DIK_SPACE, true);
+        loop.platform.setKey(kKeySpace, true);
         loop.pass();
-        EXPECT_NE(loop.g->keys.current[DIK_SPACE], 0) << heldBefore;
+        EXPECT_NE(loop.g->keys.current[kKeySpace], 0) << heldBefore;
         EXPECT_TRUE(loop.g->fade.active) << heldBefore;
-        EXPECT_EQ(loop.g->keys.current[DIK_W], 0) << heldBefore;
+        EXPECT_EQ(loop.g->keys.current[kKeyW], 0) << heldBefore;
     }
 }
 

@@ -67,19 +67,19 @@ test::CommandResult replay(const std::string& arguments, bool withStderr = true)
 // A game session: the start, steering, firing, a shot change and a key the
 // game does not use (P, written as its scan code), ending with Escape.
 const std::map<int, std::vector<std::pair<int, bool>>> kSession = {
-    {5, {{DIK_SPACE, true}}},
-    {6, {{DIK_SPACE, false}}},
-    {200, {{DIK_D, true}, {DIK_SPACE, true}}},
-    {320, {{DIK_D, false}, {DIK_A, true}}},
+    {5, {{kKeySpace, true}}},
+    {6, {{kKeySpace, false}}},
+    {200, {{kKeyD, true}, {kKeySpace, true}}},
+    {320, {{kKeyD, false}, {kKeyA, true}}},
     {450, {{0x19, true}}},
     {452, {{0x19, false}}},
-    {500, {{DIK_A, false}, {DIK_2, true}}},
-    {501, {{DIK_2, false}}},
-    {900, {{DIK_W, true}, {DIK_LSHIFT, true}}},
-    {904, {{DIK_LSHIFT, false}}},
-    {1000, {{DIK_W, false}}},
-    {1250, {{DIK_SPACE, false}}},
-    {1300, {{DIK_ESCAPE, true}}},
+    {500, {{kKeyA, false}, {kKey2, true}}},
+    {501, {{kKey2, false}}},
+    {900, {{kKeyW, true}, {kKeyLeftShift, true}}},
+    {904, {{kKeyLeftShift, false}}},
+    {1000, {{kKeyW, false}}},
+    {1250, {{kKeySpace, false}}},
+    {1300, {{kKeyEscape, true}}},
 };
 
 // The same session as a key script for the replay tool.
@@ -241,7 +241,7 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
     ASSERT_EQ(recording.checksums.size(), 1u);
     EXPECT_EQ(recording.checksums[0].value, 0xffu);
     ASSERT_EQ(recording.events.size(), 1u);
-    EXPECT_EQ(recording.events[0].code, DIK_1);
+    EXPECT_EQ(recording.events[0].code, kKey1);
 }
 
 TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
@@ -461,12 +461,12 @@ TEST(Recording, AFatalSignalStillWritesTheRecordingOut)
             recorder.start(folder.path.string(), kSeed, "1.0.0", kStartMillis);
             startUp(*g, platform, kSeed);
             for (int frame = 1; frame <= 50; ++frame) {
-                platform.setKey(DIK_D, frame >= 10);
+                platform.setKey(kKeyD, frame >= 10);
                 runFrame(*g, platform);
                 recorder.afterFrame(*g);
             }
             // Frame 51 reads its keys and dies before the frame is over.
-            platform.setKey(DIK_W, true);
+            platform.setKey(kKeyW, true);
             runFrame(*g, platform);
             std::raise(SIGSEGV);
         },

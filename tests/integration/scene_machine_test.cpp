@@ -104,7 +104,7 @@ TEST(SceneMachine, TitlePressReachesControlOfTheShipAfter300Frames)
 {
     Harness h;
     h.frames(9);
-    h.tap(DIK_SPACE);  // frame 10
+    h.tap(kKeySpace);  // frame 10
     const int press = 10;
     EXPECT_TRUE(h.g->fade.active);
     const auto sounds = h.platform.callsInFrame(press, Op::PlaySound);
@@ -117,7 +117,7 @@ TEST(SceneMachine, TitlePressReachesControlOfTheShipAfter300Frames)
     // A second press during the fade changes nothing.
     h.frames(20);
     const int outCounter = h.g->fade.outCounter;
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     EXPECT_EQ(h.g->fade.outCounter, outCounter - 1);
     EXPECT_TRUE(h.platform.callsInFrame(h.platform.frame(), Op::PlaySound).empty());
 
@@ -143,9 +143,9 @@ TEST(SceneMachine, TitlePressReachesControlOfTheShipAfter300Frames)
 TEST(SceneMachine, EscapeDuringAFadeQuitsAtTheEndOfThatFrame)
 {
     Harness h;
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     h.frames(150);  // covered
-    h.platform.setKey(DIK_ESCAPE, true);
+    h.platform.setKey(kKeyEscape, true);
     EXPECT_FALSE(h.frame());
     const int last = h.platform.frame();
     EXPECT_GE(overlayAlpha(h.platform, last), 0) << "the frame still finished";
@@ -206,9 +206,9 @@ TEST_P(ResultSceneChange, HappensAtTheEndOfTheHoldAndReturnsToTheTitle)
     // Space pressed during the fade-in does nothing, and held across its end
     // it does not confirm either.
     h.frames(10);
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     EXPECT_FALSE(h.g->fade.fadingOut);
-    h.platform.setKey(DIK_SPACE, true);
+    h.platform.setKey(kKeySpace, true);
     while (h.g->fade.active) {
         h.frame();
         EXPECT_FALSE(h.g->fade.fadingOut);
@@ -224,9 +224,9 @@ TEST_P(ResultSceneChange, HappensAtTheEndOfTheHoldAndReturnsToTheTitle)
     h.frames(5);
     EXPECT_FALSE(h.g->fade.active) << "a held Space is not a press";
 
-    h.platform.setKey(DIK_SPACE, false);
+    h.platform.setKey(kKeySpace, false);
     h.frame();
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     EXPECT_TRUE(h.g->fade.active);
     const int confirm = h.platform.frame();
     EXPECT_EQ(h.g->fade.colour, c.fadeColour);
@@ -376,15 +376,15 @@ TEST(SceneMachine, ASecondGameStartsLikeTheFirstSaveForWhatTheResetLeaves)
 {
     Harness h;
     GameState& g = *h.g;
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     ASSERT_TRUE(runUntilScene(h, SceneId::Game));
     const NewGameValues first(g);
 
     // Play a while, then leave a trail in everything a game changes.
     runUntilFadeEnds(h);
-    h.platform.setKey(DIK_D, true);
+    h.platform.setKey(kKeyD, true);
     h.frames(90);
-    h.platform.setKey(DIK_D, false);
+    h.platform.setKey(kKeyD, false);
     g.ship.teleportCooldown = 9;
     g.ship.afterimageVisible = true;
     g.stats = PlayerStats{3, 40, 120, 900, 3, 77, true, true, false, 12, 5, true, 2, 6, 321};
@@ -415,12 +415,12 @@ TEST(SceneMachine, ASecondGameStartsLikeTheFirstSaveForWhatTheResetLeaves)
     g.boss.mode = BossMode::Stream;
     g.boss.explosions[3] = {10, 20, 30, true};
     runUntilFadeEnds(h);
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     ASSERT_TRUE(runUntilScene(h, SceneId::Title));
     runUntilFadeEnds(h);
     h.frames(17);
 
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     const int press = h.platform.frame();
     h.frames(179);
     ASSERT_EQ(g.scene, SceneId::Title);

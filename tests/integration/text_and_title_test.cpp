@@ -300,17 +300,17 @@ TEST(TitleScene, SpaceIsIgnoredDuringTheFadeInAfterAResult)
     test::Harness h;
     GameState& g = *h.g;
     g.scene = SceneId::GameOver;
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     h.frames(179);
     h.frame();
     ASSERT_EQ(g.scene, SceneId::Title);
     h.frames(5);
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     EXPECT_FALSE(g.fade.fadingOut) << "ignored while fading in";
     while (g.fade.active) {
         h.frame();
     }
-    h.tap(DIK_SPACE);
+    h.tap(kKeySpace);
     EXPECT_TRUE(g.fade.fadingOut) << "the first press after the fade-in starts the game fade";
 }
 

@@ -275,7 +275,7 @@ TEST_F(BossTest, TheEntranceGlidesFadesTheMusicBringsTheBossAndEnds)
     g.ship.position = {100.0f, 800.0f};
     const VoiceHandle music = g.musicVoice;
     const int first = openBossStage();
-    platform.setKey(DIK_D, true);  // steering is ignored from here on
+    platform.setKey(kKeyD, true);  // steering is ignored from here on
     Vec2 expected{100.0f, 800.0f};
     FlashSequence entranceFlash;
 

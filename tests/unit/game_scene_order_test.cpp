@@ -50,7 +50,7 @@ TEST_F(GameSceneOrderTest, ACutsceneTakesThePlayersControlButTheWorldGoesOn)
     g.playerShots.shots[3] = PlayerShot{300.0f, 500.0f, 12.0f, 16, 16, 8, true, 1, 0};
     const EnemySlot& enemy = placeEnemy(7, 100.0f, 50);
 
-    press({DIK_D, DIK_SPACE, DIK_3});
+    press({kKeyD, kKeySpace, kKey3});
     runGameScene(g, platform);
 
     EXPECT_EQ(g.ship.position.x, 320.0f);

@@ -156,9 +156,9 @@ struct ReachCase {
 TEST_F(HitsTest, EachFiredKindHitsOutToItsRadiusWithBaseDamageTimesLevel)
 {
     const ReachCase cases[] = {
-        {"Small", DIK_1, 8.0f, 3},
-        {"Medium", DIK_2, 12.0f, 6},
-        {"Large", DIK_3, 16.0f, 12},
+        {"Small", kKey1, 8.0f, 3},
+        {"Medium", kKey2, 12.0f, 6},
+        {"Large", kKey3, 16.0f, 12},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +166,7 @@ TEST_F(HitsTest, EachFiredKindHitsOutToItsRadiusWithBaseDamageTimesLevel)
         g.stats.money = 500;
         g.playerShots = PlayerShots{};
         press({});
-        press({c.key, DIK_SPACE});
+        press({c.key, kKeySpace});
         updateShotControls(g, platform);
         const PlayerShot& shot = g.playerShots.shots[0];
         ASSERT_TRUE(shot.active);
@@ -553,7 +553,7 @@ TEST_F(HitsTest, ATeleportGuardsTheShipForTwentyOneFrames)
     wall.holdsLine = true;
 
     platform.pumpMessages();
-    press({DIK_D, DIK_LSHIFT});
+    press({kKeyD, kKeyLeftShift});
     runGameScene(g, platform);
     ASSERT_EQ(g.ship.teleportCooldown, 30);
     int firstHit = 0;
@@ -626,7 +626,7 @@ TEST_F(HitsTest, TheDeathAnimationAlternatesEveryThreeFramesThenFreesTheSlot)
         const int t = 59 - i;
         EXPECT_EQ(frames[i], (t % 6) / 3) << "t " << t;
     }
-    EXPECT_TRUE(isSlotFree(enemy));
+    EXPECT_TRUE(isEnemySlotFree(enemy));
     EXPECT_EQ(enemy.shake.x, -3.0f);
 }
 

@@ -34,7 +34,7 @@ TEST_F(ShipTest, KeepsTheGameMusicPlayingAndStartsItBeforeAnythingElse)
     // teleport sound.
     platform.stopVoice(music);
     platform.clearCalls();
-    fly({DIK_D, DIK_LSHIFT});
+    fly({kKeyD, kKeyLeftShift});
     const auto plays = callsOf(RecordedCall::Op::PlaySound);
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_EQ(plays[0].handle, fake::gameMusic);
@@ -49,7 +49,7 @@ TEST_F(ShipTest, AcceleratesToTheTopSpeedOnBothAxes)
     float expectedX = 320.0f;
     float expectedY = 640.0f;
     for (int frame = 1; frame <= 10; ++frame) {
-        fly({DIK_D, DIK_W});
+        fly({kKeyD, kKeyW});
         const float speed = frame < 8 ? static_cast<float>(frame) : 8.0f;
         expectedX += speed;
         expectedY -= speed;
@@ -86,20 +86,20 @@ TEST_F(ShipTest, PressingAgainAtHalfStepSpeedIsCutBackToTheTopSpeed)
     fly();  // coast once: 7.5
     ASSERT_FLOAT_EQ(ship.velocity.x, 7.5f);
     const float before = ship.position.x;
-    fly({DIK_D});  // 8.5, cut to 8
+    fly({kKeyD});  // 8.5, cut to 8
     EXPECT_FLOAT_EQ(ship.velocity.x, 8.0f);
     EXPECT_FLOAT_EQ(ship.position.x, before + 8.0f);
 
     ship.velocity = {0.0f, -8.0f};
     fly();
-    fly({DIK_W});
+    fly({kKeyW});
     EXPECT_FLOAT_EQ(ship.velocity.y, -8.0f);
 }
 
 TEST_F(ShipTest, OppositeKeysCancelAndTheShipCoasts)
 {
     ship.velocity = {-5.0f, 3.0f};
-    fly({DIK_A, DIK_D, DIK_W, DIK_S});
+    fly({kKeyA, kKeyD, kKeyW, kKeyS});
     EXPECT_EQ(ship.inputX, 0);
     EXPECT_EQ(ship.inputY, 0);
     EXPECT_FLOAT_EQ(ship.velocity.x, -4.5f);
@@ -156,19 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"coastBottom", 0, {300, 860}, {0, 8}, {300, 880}},
                       EdgeCase{"coastLeft", 0, {100, 300}, {-8, 0}, {80, 300}},
                       EdgeCase{"coastRight", 0, {540, 300}, {8, 0}, {560, 300}},
-                      EdgeCase{"holdTop", DIK_W, {300, 300}, {0, 0}, {300, 80}},
+                      EdgeCase{"holdTop", kKeyW, {300, 300}, {0, 0}, {300, 80}},
                       // 96 - 8 - 8 lands exactly on the bound
-                      EdgeCase{"exactTop", DIK_W, {300, 96}, {0, -8}, {300, 80}},
-                      EdgeCase{"exactRight", DIK_D, {544, 300}, {8, 0}, {560, 300}},
-                      EdgeCase{"holdBottom", DIK_S, {300, 700}, {0, 0}, {300, 880}},
-                      EdgeCase{"holdLeft", DIK_A, {250, 300}, {0, 0}, {80, 300}},
-                      EdgeCase{"holdRight", DIK_D, {400, 300}, {0, 0}, {560, 300}}),
+                      EdgeCase{"exactTop", kKeyW, {300, 96}, {0, -8}, {300, 80}},
+                      EdgeCase{"exactRight", kKeyD, {544, 300}, {8, 0}, {560, 300}},
+                      EdgeCase{"holdBottom", kKeyS, {300, 700}, {0, 0}, {300, 880}},
+                      EdgeCase{"holdLeft", kKeyA, {250, 300}, {0, 0}, {80, 300}},
+                      EdgeCase{"holdRight", kKeyD, {400, 300}, {0, 0}, {560, 300}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShipTest, TeleportNeedsADirection)
 {
-    fly({DIK_LSHIFT});
-    fly({DIK_RSHIFT});
+    fly({kKeyLeftShift});
+    fly({kKeyRightShift});
     EXPECT_EQ(ship.teleportCooldown, 0);
     EXPECT_FALSE(ship.afterimageVisible);
     EXPECT_EQ(timesPlayed(fake::teleportSound), 0);
@@ -215,46 +215,48 @@ TEST_P(ShipJumpTest, JumpsAlongEachHeldAxisAndStaysInside)
 INSTANTIATE_TEST_SUITE_P(
     Jumps, ShipJumpTest,
     ::testing::Values(
-        JumpCase{"right", {DIK_D, DIK_LSHIFT}, {320, 640}, {321, 640}, {385, 640}},
-        JumpCase{"upLeftDiagonal", {DIK_W, DIK_A, DIK_RSHIFT}, {320, 640}, {319, 639}, {255, 575}},
+        JumpCase{"right", {kKeyD, kKeyLeftShift}, {320, 640}, {321, 640}, {385, 640}},
+        JumpCase{
+            "upLeftDiagonal", {kKeyW, kKeyA, kKeyRightShift}, {320, 640}, {319, 639}, {255, 575}},
         JumpCase{"bothShiftsOneJump",
-                 {DIK_S, DIK_LSHIFT, DIK_RSHIFT},
+                 {kKeyS, kKeyLeftShift, kKeyRightShift},
                  {320, 640},
                  {320, 641},
                  {320, 705}},
         // At the edges the jump is clamped back inside, and still counts.
-        JumpCase{"clampRight", {DIK_D, DIK_LSHIFT}, {560, 300}, {560, 300}, {560, 300}},
-        JumpCase{"clampRightPartly", {DIK_D, DIK_LSHIFT}, {500, 300}, {501, 300}, {560, 300}},
-        JumpCase{"clampLeftPartly", {DIK_A, DIK_LSHIFT}, {138, 300}, {137, 300}, {80, 300}},
-        JumpCase{"clampTop", {DIK_W, DIK_LSHIFT}, {300, 100}, {300, 99}, {300, 80}},
-        JumpCase{"clampBottomLeft", {DIK_S, DIK_A, DIK_LSHIFT}, {90, 850}, {89, 851}, {80, 880}}),
+        JumpCase{"clampRight", {kKeyD, kKeyLeftShift}, {560, 300}, {560, 300}, {560, 300}},
+        JumpCase{"clampRightPartly", {kKeyD, kKeyLeftShift}, {500, 300}, {501, 300}, {560, 300}},
+        JumpCase{"clampLeftPartly", {kKeyA, kKeyLeftShift}, {138, 300}, {137, 300}, {80, 300}},
+        JumpCase{"clampTop", {kKeyW, kKeyLeftShift}, {300, 100}, {300, 99}, {300, 80}},
+        JumpCase{
+            "clampBottomLeft", {kKeyS, kKeyA, kKeyLeftShift}, {90, 850}, {89, 851}, {80, 880}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShipTest, TeleportKeepsTheVelocity)
 {
     ship.velocity = {5.0f, 0.0f};
-    fly({DIK_D, DIK_LSHIFT});
+    fly({kKeyD, kKeyLeftShift});
     EXPECT_FLOAT_EQ(ship.velocity.x, 6.0f);
     EXPECT_FLOAT_EQ(ship.position.x, 320.0f + 6.0f + 64.0f);
 }
 
 TEST_F(ShipTest, HeldShiftDoesNotRepeatAndPressesDuringTheCooldownAreLost)
 {
-    fly({DIK_D, DIK_LSHIFT});
+    fly({kKeyD, kKeyLeftShift});
     for (int frame = 0; frame < 40; ++frame) {
-        fly({DIK_D, DIK_LSHIFT});  // held on, far past the cooldown
+        fly({kKeyD, kKeyLeftShift});  // held on, far past the cooldown
     }
     EXPECT_EQ(timesPlayed(fake::teleportSound), 1);
 
-    fly({DIK_D});
-    fly({DIK_D, DIK_LSHIFT});  // released and pressed again: a new jump
+    fly({kKeyD});
+    fly({kKeyD, kKeyLeftShift});  // released and pressed again: a new jump
     EXPECT_EQ(timesPlayed(fake::teleportSound), 2);
 
     // Pressed during the cooldown: lost, not kept for later.
-    fly({DIK_D});
-    fly({DIK_D, DIK_RSHIFT});
+    fly({kKeyD});
+    fly({kKeyD, kKeyRightShift});
     for (int frame = 0; frame < 40; ++frame) {
-        fly({DIK_D});
+        fly({kKeyD});
     }
     EXPECT_EQ(timesPlayed(fake::teleportSound), 2);
     EXPECT_EQ(ship.teleportCooldown, 0);
@@ -264,8 +266,8 @@ TEST_F(ShipTest, NextJumpComesAtTheEarliestThirtyOneFramesLater)
 {
     std::vector<int> jumpFrames;
     for (int frame = 0; frame < 70; ++frame) {
-        press({DIK_S, DIK_LSHIFT});
-        g.keys.previous[DIK_LSHIFT] = 0;  // a fresh press in every frame
+        press({kKeyS, kKeyLeftShift});
+        g.keys.previous[kKeyLeftShift] = 0;  // a fresh press in every frame
         updateShip(g, platform);
         ship.position.y = 640.0f;  // keep away from the bottom
         if (timesPlayed(fake::teleportSound) > static_cast<int>(jumpFrames.size())) {
@@ -278,12 +280,12 @@ TEST_F(ShipTest, NextJumpComesAtTheEarliestThirtyOneFramesLater)
 TEST_F(ShipTest, AfterimageFadesFrom122DownTo4AndVanishes)
 {
     ship.afterimageColour = 0x7fffff00;
-    fly({DIK_A, DIK_LSHIFT});
+    fly({kKeyA, kKeyLeftShift});
     EXPECT_EQ(ship.afterimageColour, 0x7fffff00u) << "the jump frame keeps the old colour";
 
     std::vector<std::uint32_t> alphas;
     while (ship.afterimageVisible && alphas.size() < 40) {
-        fly({DIK_A});
+        fly({kKeyA});
         alphas.push_back(ship.afterimageColour & 0xffu);
         EXPECT_EQ(ship.afterimageColour & 0xffffff00u, 0x7fffff00u);
     }
@@ -301,8 +303,8 @@ TEST_F(ShipTest, AfterimageFadesFrom122DownTo4AndVanishes)
 TEST_F(ShipTest, AfterimageIsDrawnCentredOnTheJumpOrigin)
 {
     ship.position = {200.7f, 300.2f};
-    fly({DIK_W, DIK_LSHIFT});
-    fly({DIK_W});
+    fly({kKeyW, kKeyLeftShift});
+    fly({kKeyW});
     platform.clearCalls();
     drawShipAfterimage(g, platform);
     const auto drawn = imagesDrawn();
@@ -322,12 +324,12 @@ TEST_F(ShipTest, BlinksAfterAJumpUntilTheCountReachesTen)
 {
     std::set<int> hidden;
     std::set<int> shown;
-    fly({DIK_D, DIK_LSHIFT});
+    fly({kKeyD, kKeyLeftShift});
     for (int frame = 0; frame < 31; ++frame) {
         platform.clearCalls();
         drawShip(g, platform);
         (imagesDrawn().empty() ? hidden : shown).insert(ship.teleportCooldown);
-        fly({DIK_D});
+        fly({kKeyD});
     }
     EXPECT_EQ(hidden, (std::set<int>{30, 28, 26, 24, 22, 20, 18, 16, 14, 12}));
     EXPECT_EQ(shown.size(), 21u);

@@ -51,17 +51,17 @@ TEST_P(ShotKindKeyTest, FirstFreshKindKeyInTheOrderOneTwoThreeWins)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ShotKindKeyTest,
-                         ::testing::Values(KindCase{"one", {DIK_1}, 0}, KindCase{"two", {DIK_2}, 1},
-                                           KindCase{"threeAgain", {DIK_3}, 2},
-                                           KindCase{"twoAndThree", {DIK_3, DIK_2}, 1},
-                                           KindCase{"allThree", {DIK_3, DIK_2, DIK_1}, 0}),
+                         ::testing::Values(KindCase{"one", {kKey1}, 0}, KindCase{"two", {kKey2}, 1},
+                                           KindCase{"threeAgain", {kKey3}, 2},
+                                           KindCase{"twoAndThree", {kKey3, kKey2}, 1},
+                                           KindCase{"allThree", {kKey3, kKey2, kKey1}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShotsTest, AHeldKindKeyDoesNothingMore)
 {
-    control({DIK_2});
-    control({DIK_2});
-    control({DIK_2, DIK_3});  // 2 is held, 3 is fresh
+    control({kKey2});
+    control({kKey2});
+    control({kKey2, kKey3});  // 2 is held, 3 is fresh
     EXPECT_EQ(shots.selectedKind, 2);
     EXPECT_EQ(timesPlayed(fake::bulletChangeSound), 2);
 }
@@ -72,9 +72,9 @@ TEST_F(ShotsTest, HeldSpaceWithLargeShotsAndFiveHundredMoneyFiresFiveTimes)
     for (int frame = 0; frame < 30; ++frame) {
         const int before = timesPlayed(fake::playerShotSound);
         if (frame == 0) {
-            control({DIK_3, DIK_SPACE});  // the kind key counts before the firing
+            control({kKey3, kKeySpace});  // the kind key counts before the firing
         } else {
-            control({DIK_SPACE});
+            control({kKeySpace});
         }
         if (timesPlayed(fake::playerShotSound) > before) {
             firedOn.push_back(frame);
@@ -116,7 +116,7 @@ TEST_P(ShotCostTest, PaysBeforeFiringAndFiresNothingUnpaid)
     const CostCase& c = GetParam();
     shots.selectedKind = c.kind;
     g.stats.money = c.money;
-    control({DIK_SPACE});
+    control({kKeySpace});
     EXPECT_EQ(g.stats.money, c.moneyAfter);
     EXPECT_EQ(activeShots(), c.fires ? 1 : 0);
     EXPECT_EQ(shots.fireCooldown, c.fires ? 3 : 0);
@@ -137,14 +137,14 @@ TEST_F(ShotsTest, WithNoMoneySpaceDoesNothingUntilMoneyComes)
 {
     g.stats.money = 0;
     for (int frame = 0; frame < 10; ++frame) {
-        control({DIK_SPACE});
+        control({kKeySpace});
     }
     EXPECT_EQ(activeShots(), 0);
     EXPECT_EQ(shots.fireCooldown, 0);
     EXPECT_TRUE(callsOf(RecordedCall::Op::PlaySound).empty());
 
     g.stats.money = 1;  // a reward comes in: the held Space fires at once
-    control({DIK_SPACE});
+    control({kKeySpace});
     EXPECT_EQ(activeShots(), 1);
     EXPECT_EQ(g.stats.money, 0);
 }
@@ -160,7 +160,7 @@ TEST_F(ShotsTest, ShotsTakeTheirKindAndTheDamageOfTheLevelAtFiring)
     for (int kind = 0; kind < 3; ++kind) {
         shots.selectedKind = kind;
         shots.fireCooldown = 0;
-        control({DIK_SPACE});
+        control({kKeySpace});
         const PlayerShot& shot = shots.shots[kind];
         ASSERT_TRUE(shot.active);
         EXPECT_EQ(shot.kind, kind);
@@ -180,7 +180,7 @@ TEST_F(ShotsTest, ShotsTakeTheirKindAndTheDamageOfTheLevelAtFiring)
     g.stats.level = 5;
     shots.selectedKind = 1;
     shots.fireCooldown = 0;
-    control({DIK_SPACE});
+    control({kKeySpace});
     EXPECT_EQ(shots.shots[1].damage, 6);
     EXPECT_EQ(shots.shots[3].damage, 10);
 }
@@ -189,7 +189,7 @@ TEST_F(ShotsTest, FillsTheFirstFreeSlotAndNothingWhenAllFly)
 {
     shots.shots[0].active = true;
     shots.shots[2].active = true;
-    control({DIK_SPACE});
+    control({kKeySpace});
     EXPECT_TRUE(shots.shots[1].active);
     EXPECT_FALSE(shots.shots[3].active);
 
@@ -199,7 +199,7 @@ TEST_F(ShotsTest, FillsTheFirstFreeSlotAndNothingWhenAllFly)
     shots.fireCooldown = 0;
     const int money = g.stats.money;
     platform.clearCalls();
-    control({DIK_SPACE});
+    control({kKeySpace});
     EXPECT_EQ(g.stats.money, money);
     EXPECT_EQ(shots.fireCooldown, 0);
     EXPECT_TRUE(callsOf(RecordedCall::Op::PlaySound).empty());
@@ -208,7 +208,7 @@ TEST_F(ShotsTest, FillsTheFirstFreeSlotAndNothingWhenAllFly)
 TEST_F(ShotsTest, ASmallShotFromTheBottomIsFreedAfterSeventyFourMoves)
 {
     g.ship.position = {300.0f, 880.0f};
-    control({DIK_SPACE});
+    control({kKeySpace});
     const PlayerShot& shot = shots.shots[0];
     for (int move = 1; move <= 73; ++move) {
         moveShots(shots);
@@ -236,7 +236,7 @@ TEST_F(ShotsTest, MovesOnlyFlyingShots)
 TEST_F(ShotsTest, AShotStartsWhereThisFramesTeleportLeftTheShip)
 {
     // A whole game frame: steering and teleport, then firing, then the move.
-    press({DIK_D, DIK_LSHIFT, DIK_SPACE});
+    press({kKeyD, kKeyLeftShift, kKeySpace});
     runGameScene(g, platform);
     const PlayerShot& shot = shots.shots[0];
     ASSERT_TRUE(shot.active);

@@ -162,7 +162,7 @@ TEST_F(GameSceneTest, TheDigitsAndBackdropStillRunDuringTheFadeIn)
     g.fade = ScreenFade{true, false, 60, true, 0, kFadeWhite};
     g.stats.money = 42;
     const int layer0 = g.backdrop.layerY[0][0];
-    press({DIK_D, DIK_SPACE});
+    press({kKeyD, kKeySpace});
     runGameScene(g, platform);
     EXPECT_EQ(g.hud.moneyDisplay.digits[0], 4);
     EXPECT_EQ(g.backdrop.layerY[0][0], layer0 + 2);

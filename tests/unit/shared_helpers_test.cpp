@@ -25,14 +25,14 @@ TEST(SharedHelpers, LerpAndScaledFraction)
 TEST(SharedHelpers, IsTriggeredOnlyOnAFreshPress)
 {
     KeySnapshot keys;
-    EXPECT_FALSE(isTriggered(keys, DIK_SPACE));
-    keys.current[DIK_SPACE] = 1;
-    EXPECT_TRUE(isTriggered(keys, DIK_SPACE));
-    keys.previous[DIK_SPACE] = 1;
-    EXPECT_FALSE(isTriggered(keys, DIK_SPACE));  // held
-    keys.current[DIK_SPACE] = 0;
-    EXPECT_FALSE(isTriggered(keys, DIK_SPACE));  // released
-    EXPECT_FALSE(isTriggered(keys, DIK_ESCAPE));
+    EXPECT_FALSE(isTriggered(keys, kKeySpace));
+    keys.current[kKeySpace] = 1;
+    EXPECT_TRUE(isTriggered(keys, kKeySpace));
+    keys.previous[kKeySpace] = 1;
+    EXPECT_FALSE(isTriggered(keys, kKeySpace));  // held
+    keys.current[kKeySpace] = 0;
+    EXPECT_FALSE(isTriggered(keys, kKeySpace));  // released
+    EXPECT_FALSE(isTriggered(keys, kKeyEscape));
 }
 
 }  // namespace

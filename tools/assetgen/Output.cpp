@@ -16,6 +16,16 @@ void Output::picture(const std::string& relative, const Canvas& art, int width, 
     ++pictures_;
 }
 
+void Output::picture(const varkelo::PictureFiles& files, int i, const Canvas& art)
+{
+    picture(varkelo::picturePath(files, i), art, files.width, files.height);
+}
+
+void Output::sound(const varkelo::SoundFile& file, const Samples& samples, int kilobitsPerSecond)
+{
+    sound(file.path, samples, kilobitsPerSecond);
+}
+
 void Output::sound(const std::string& relative, const Samples& samples, int kilobitsPerSecond)
 {
     writeMp3(root_ + "/" + relative, samples, kilobitsPerSecond);

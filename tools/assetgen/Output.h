@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "Synth.h"
+#include "core/AssetManifest.h"
 
 namespace assetgen {
 
@@ -15,6 +16,10 @@ public:
     // Saves a picture drawn in art pixels, scaled up to screen pixels; the final
     // size must be the one the game expects.
     void picture(const std::string& relative, const Canvas& art, int width, int height);
+    // Saves picture number i of a row of the game's manifest, at its path and size.
+    void picture(const varkelo::PictureFiles& files, int i, const Canvas& art);
+    // Saves one of the game's sounds at its path.
+    void sound(const varkelo::SoundFile& file, const Samples& samples, int kilobitsPerSecond = 96);
     // Saves a sound as MP3.
     void sound(const std::string& relative, const Samples& samples, int kilobitsPerSecond = 96);
 

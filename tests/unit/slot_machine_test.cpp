@@ -21,7 +21,7 @@ void PrintTo(const Placed& p, std::ostream* os)
     *os << "(" << p.handle << " at " << p.x << "," << p.y << ")";
 }
 
-class SlotTest : public GameFixture {
+class SlotMachineTest : public GameFixture {
 protected:
     SlotMachine& machine = g.slotMachine;
     SlotReel* reels = g.slotMachine.reels;
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(SlotTest, ASpinStopsItsReelsOnTimeAndTheNextWaitsForTheJudgement)
+TEST_F(SlotMachineTest, ASpinStopsItsReelsOnTimeAndTheNextWaitsForTheJudgement)
 {
     machine.spinCredits = 1;
     std::vector<int> stopped[kReelCount];
@@ -106,7 +106,7 @@ TEST_F(SlotTest, ASpinStopsItsReelsOnTimeAndTheNextWaitsForTheJudgement)
     EXPECT_EQ(framesWithSound(fake::slotRotateSound), (std::vector<int>{F, F + 154}));
 }
 
-TEST_F(SlotTest, WithoutCreditsTheMachineStaysIdleAndShowsThreeLampsAndNoCredits)
+TEST_F(SlotMachineTest, WithoutCreditsTheMachineStaysIdleAndShowsThreeLampsAndNoCredits)
 {
     for (int frame = 0; frame < 10; ++frame) {
         step();
@@ -125,7 +125,7 @@ TEST_F(SlotTest, WithoutCreditsTheMachineStaysIdleAndShowsThreeLampsAndNoCredits
     EXPECT_TRUE(callsOf(RecordedCall::Op::FillBox).empty());
 }
 
-TEST_F(SlotTest, ReelsLampsAndCreditsAreDrawnByTheirState)
+TEST_F(SlotMachineTest, ReelsLampsAndCreditsAreDrawnByTheirState)
 {
     machine.spinCredits = 3;
     reels[0].symbol = 4;  // standing
@@ -191,7 +191,7 @@ PredictedSpin predictSpin(unsigned seed)
     return spin;
 }
 
-TEST_F(SlotTest, ASpinsStartDrawsSpeedsAndSymbolsThenAThirtyPercentMatch)
+TEST_F(SlotMachineTest, ASpinsStartDrawsSpeedsAndSymbolsThenAThirtyPercentMatch)
 {
     int matched = 0;
     int unmatched = 0;
@@ -219,7 +219,7 @@ struct PayoutCase {
     int pays;
 };
 
-TEST_F(SlotTest, ThreeEqualSymbolsPayByTheTableAndAnythingElseNothing)
+TEST_F(SlotMachineTest, ThreeEqualSymbolsPayByTheTableAndAnythingElseNothing)
 {
     const PayoutCase cases[] = {
         {{6, 6, 6}, 1000}, {{9, 9, 9}, 500}, {{0, 0, 0}, 200}, {{2, 2, 2}, 200}, {{4, 4, 4}, 200},
@@ -251,7 +251,7 @@ struct ScrollCase {
     float expected0, expected1;  // after it
 };
 
-TEST_F(SlotTest, TheStripCopiesLeapfrogCopyZeroFirst)
+TEST_F(SlotMachineTest, TheStripCopiesLeapfrogCopyZeroFirst)
 {
     const ScrollCase cases[] = {
         {"neither wraps", 32, 96, -864, 64, -896},
@@ -279,7 +279,7 @@ TEST_F(SlotTest, TheStripCopiesLeapfrogCopyZeroFirst)
     }
 }
 
-TEST_F(SlotTest, NoSpinStartsDuringACutsceneButOneUnderWayFinishes)
+TEST_F(SlotMachineTest, NoSpinStartsDuringACutsceneButOneUnderWayFinishes)
 {
     g.boss.cutscene = true;
     machine.spinCredits = 2;
@@ -304,7 +304,7 @@ TEST_F(SlotTest, NoSpinStartsDuringACutsceneButOneUnderWayFinishes)
     EXPECT_EQ(machine.spinCredits, 1);
 }
 
-TEST_F(SlotTest, AHitFreezeInTheGameSceneDelaysEveryLaterStop)
+TEST_F(SlotMachineTest, AHitFreezeInTheGameSceneDelaysEveryLaterStop)
 {
     g.wave.spawnDelay = 100000;  // no enemies
     machine.spinCredits = 1;
