@@ -254,6 +254,7 @@ TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 2);
     EXPECT_EQ(tool.output.rfind("varkelo-replay: bad recording line 3 (", 0), 0u) << tool.output;
+#ifndef VARKELO_HEADLESS_ONLY  // a build without SDL has no game executable
     // Named from the folder the game starts in, wherever it finds its Resources/.
     const auto game =
         test::runCommand("cd " + folder.path.string() + " && env -u DISPLAY timeout 60 " +
@@ -262,6 +263,7 @@ TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
     EXPECT_EQ(game.output,
               "varkelo: cut.rec: bad recording line 3 (the checksum line is not "
               "'# checksum FRAME' and 16 hex digits): # checksum 600 12\n");
+#endif
 }
 
 TEST(RecordingFolder, KeepsTheTwentyNewestAndTheFiveBest)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "PngFrames.h"
 #include "core/GameState.h"
 #include "player/Progress.h"
 
@@ -108,9 +109,8 @@ bool checkCombination(const Options& options, std::string& error)
     return true;
 }
 
-}  // namespace
-
-const char* usageText()
+// Every option; a build without the renderer adds a line about --png.
+const char* fullUsageText()
 {
     return "usage: varkelo-replay [options]\n"
            "  --resources DIR     folder that contains Resources/ (default: current directory)\n"
@@ -142,6 +142,19 @@ const char* usageText()
            "line is compared with the state at that frame.\n"
            "exit status: 0 the run ended, 1 an asset cannot be loaded, 2 a bad command line,\n"
            "key script or recording, 3 the state does not match a recording's checksum\n";
+}
+
+}  // namespace
+
+const char* usageText()
+{
+    if (!hasPngRenderer()) {
+        static const std::string withoutRenderer =
+            std::string(fullUsageText()) +
+            "This build has no OpenGL renderer: --png is refused (exit status 2).\n";
+        return withoutRenderer.c_str();
+    }
+    return fullUsageText();
 }
 
 bool parseFrameList(const std::string& text, std::vector<FrameRange>& frames)
@@ -259,6 +272,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             options.settings.push_back({name, static_cast<int>(number)});
         } else if (option == "--png") {
             if (!takeValue(options.pngDir)) {
+                return false;
+            }
+            if (!hasPngRenderer()) {
+                error = "--png: this build has no OpenGL renderer to draw frames with";
                 return false;
             }
         } else if (option == "--png-frames") {

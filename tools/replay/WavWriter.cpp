@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/LoadFailure.h"
+#include "platform/audio/Mp3Stream.h"
 
 namespace varkelo::replay {
 
@@ -55,17 +56,14 @@ WavWriter::~WavWriter()
     if (file_ != nullptr) {
         std::fclose(file_);
     }
+    bank_.stopAll();
     for (PcmSound* sound : sounds_) {
-        mixer_.release(sound);
+        delete sound;
     }
 }
 
 bool WavWriter::open(const std::string& path, std::string& error)
 {
-    if (!mixer_.openOffline()) {
-        error = "cannot open the sound decoder";
-        return false;
-    }
     if (path.empty()) {
         return true;
     }
@@ -91,7 +89,7 @@ void WavWriter::soundCall(const RecordedCall& call)
     switch (call.op) {
         case RecordedCall::Op::LoadSound:
             if (call.handle > static_cast<int>(sounds_.size())) {
-                PcmSound* sound = VoiceMixer::decode(call.path.c_str());
+                PcmSound* sound = decodeSoundFile(call.path.c_str()).release();
                 if (sound == nullptr) {
                     // Where the game itself would fail to load it.
                     std::fprintf(stderr, "%s\n",
@@ -109,20 +107,20 @@ void WavWriter::soundCall(const RecordedCall& call)
             }
             voices_.resize(std::max(voices_.size(), static_cast<std::size_t>(call.voice)), 0);
             voices_[static_cast<std::size_t>(call.voice) - 1] =
-                mixer_.play(sound, call.loop, call.volume);
+                bank_.play(sound, call.loop, call.volume);
             break;
         }
         case RecordedCall::Op::StopVoice:
-            mixer_.stop(mixerVoice(call.voice));
+            bank_.stop(mixerVoice(call.voice));
             break;
         case RecordedCall::Op::PauseVoice:
-            mixer_.pause(mixerVoice(call.voice));
+            bank_.pause(mixerVoice(call.voice));
             break;
         case RecordedCall::Op::ResumeVoice:
-            mixer_.resume(mixerVoice(call.voice));
+            bank_.resume(mixerVoice(call.voice));
             break;
         case RecordedCall::Op::SetVoiceVolume:
-            mixer_.setVolume(mixerVoice(call.voice), call.volume);
+            bank_.setVolume(mixerVoice(call.voice), call.volume);
             break;
         default:
             break;
@@ -132,8 +130,8 @@ void WavWriter::soundCall(const RecordedCall& call)
 void WavWriter::mixThrough(int frame)
 {
     while (framesMixed_ < frame && framesMixed_ < kMaxFrames) {
-        mixer_.render(block_.data(), kSamplesPerFrame);
-        lowestGains_.push_back(mixer_.takeLowestGain());
+        bank_.render(block_.data(), kSamplesPerFrame);
+        lowestGains_.push_back(bank_.master().takeLowestGain());
         for (std::size_t i = 0; i < block_.size(); ++i) {
             const int sample = block_[i];
             peak_ = std::max(peak_, sample < 0 ? -sample : sample);

@@ -2,8 +2,6 @@
 // platform with a fixed seed and a scripted keyboard, and prints what the game
 // asked of the platform and what state it is in, frame by frame.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,12 +11,12 @@
 #include <memory>
 #include <sstream>
 
+#include "PngFrames.h"
 #include "ReplayOptions.h"
 #include "StateJson.h"
 #include "WavWriter.h"
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/OffscreenRenderer.h"
 #include "shell/RecordingFormat.h"
 
 namespace varkelo::replay {
@@ -84,64 +82,6 @@ public:
 
 private:
     const Options& options_;
-};
-
-// Renders the chosen frames with the game's own renderer and writes them out.
-class PngWriter final : public DrawObserver {
-public:
-    PngWriter(OffscreenRenderer& renderer, const Options& options)
-        : renderer_(renderer), options_(options)
-    {
-    }
-
-    void imageLoaded(ImageHandle handle, const std::string& path) override
-    {
-        std::string error;
-        if (!renderer_.loadImage(handle, path.c_str(), error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
-    }
-    void frameStarted(int frame) override
-    {
-        capturing_ = containsFrame(options_.pngFrames, frame);
-        if (capturing_) {
-            renderer_.startFrame();
-        }
-    }
-    void imageDrawn(float x, float y, ImageHandle image, float scaleX, float scaleY, float angle,
-                    std::uint32_t colour) override
-    {
-        if (capturing_) {
-            renderer_.drawImage(x, y, image, scaleX, scaleY, angle, colour);
-        }
-    }
-    void boxFilled(float x, float y, float w, float h, float angle, std::uint32_t colour) override
-    {
-        if (capturing_) {
-            renderer_.fillBox(x, y, w, h, angle, colour);
-        }
-    }
-    void frameFinished(int frame) override
-    {
-        if (!capturing_) {
-            return;
-        }
-        capturing_ = false;
-        renderer_.finishFrame();
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
-        std::string error;
-        if (!renderer_.writePng(options_.pngDir + name, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
-    }
-
-private:
-    OffscreenRenderer& renderer_;
-    const Options& options_;
-    bool capturing_ = false;
 };
 
 // The keyboard of every frame, from the key script's events.
@@ -271,7 +211,9 @@ int run(int argc, char** argv)
             return 1;
         }
     }
-    if (!options.resources.empty() && chdir(options.resources.c_str()) != 0) {
+    std::error_code changed;
+    if (!options.resources.empty() &&
+        (std::filesystem::current_path(options.resources, changed), changed)) {
         std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",
                      options.resources.c_str());
         return 2;
@@ -287,16 +229,14 @@ int run(int argc, char** argv)
             }
         });
     }
-    std::unique_ptr<OffscreenRenderer> renderer;
-    std::unique_ptr<PngWriter> pngWriter;
+    std::unique_ptr<DrawObserver> pngFrames;
     if (!options.pngDir.empty()) {
-        renderer = std::make_unique<OffscreenRenderer>();
-        if (!renderer->open(error)) {
+        pngFrames = startPngFrames(options, error);
+        if (pngFrames == nullptr) {
             std::fprintf(stderr, "varkelo-replay: cannot render offscreen: %s\n", error.c_str());
             return 1;
         }
-        pngWriter = std::make_unique<PngWriter>(*renderer, options);
-        platform.setDrawObserver(pngWriter.get());
+        platform.setDrawObserver(pngFrames.get());
     }
 
     if (wavWriter) {
