@@ -15,8 +15,8 @@
 
 #include "TestSupport.h"
 #include "shell/GameRun.h"
+#include "shell/KeyScript.h"
 #include "shell/Recorder.h"
-#include "shell/RecordingFormat.h"
 
 namespace varkelo {
 namespace {

@@ -21,29 +21,6 @@ bool parseInt(const std::string& text, long long low, long long high, long long&
            value <= high;
 }
 
-bool parseKeyName(const std::string& name, int& code)
-{
-    static const struct {
-        const char* name;
-        int code;
-    } kNames[] = {
-        {"ESCAPE", 1}, {"1", 2},  {"2", 3},       {"3", 4},       {"W", 17},     {"A", 30},
-        {"S", 31},     {"D", 32}, {"LSHIFT", 42}, {"RSHIFT", 54}, {"SPACE", 57},
-    };
-    for (const auto& entry : kNames) {
-        if (name == entry.name) {
-            code = entry.code;
-            return true;
-        }
-    }
-    long long value = 0;
-    if (parseInt(name, 0, 255, value)) {
-        code = static_cast<int>(value);
-        return true;
-    }
-    return false;
-}
-
 // The values that --set accepts: those the game can reach in play.
 struct SettingRange {
     const char* name;
@@ -297,49 +274,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
         }
     }
     return checkCombination(options, error);
-}
-
-bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error)
-{
-    std::stringstream stream(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(stream, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        line = line.substr(0, line.find('#'));  // a comment runs to the end of its line
-        if (line.find_first_not_of(" \t") == std::string::npos) {
-            continue;
-        }
-        std::stringstream words(line);
-        std::string frameText;
-        std::string action;
-        std::string key;
-        std::string extra;
-        words >> frameText >> action >> key;
-        long long frame = 0;
-        KeyEvent event;
-        bool good = parseInt(frameText, 0, 2147483647LL, frame) && !key.empty() &&
-                    !(words >> extra) && parseKeyName(key, event.code);
-        if (action == "down") {
-            event.action = KeyEvent::Action::Down;
-        } else if (action == "up") {
-            event.action = KeyEvent::Action::Up;
-        } else if (action == "tap") {
-            event.action = KeyEvent::Action::Tap;
-        } else {
-            good = false;
-        }
-        if (!good) {
-            error = "bad key script line " + std::to_string(number) + ": " + line;
-            return false;
-        }
-        event.frame = static_cast<int>(frame);
-        events.push_back(event);
-    }
-    return true;
 }
 
 }  // namespace varkelo::replay

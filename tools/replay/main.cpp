@@ -2,7 +2,6 @@
 // platform with a fixed seed and a scripted keyboard, and prints what the game
 // asked of the platform and what state it is in, frame by frame.
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +16,9 @@
 #include "WavWriter.h"
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/RecordingFormat.h"
+#include "shell/ChecksumCheck.h"
+#include "shell/KeyPlayer.h"
+#include "shell/KeyScript.h"
 
 namespace varkelo::replay {
 
@@ -84,40 +85,6 @@ private:
     const Options& options_;
 };
 
-// The keyboard of every frame, from the key script's events.
-class KeyPlayer {
-public:
-    explicit KeyPlayer(std::vector<KeyEvent> events) : events_(std::move(events))
-    {
-        std::stable_sort(events_.begin(), events_.end(),
-                         [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
-    }
-
-    // Sets the keyboard as it stands from this frame's key read on.
-    void apply(int frame, HeadlessPlatform& platform)
-    {
-        for (int code : tapped_) {
-            platform.setKey(code, false);
-        }
-        tapped_.clear();
-        while (next_ < events_.size() && events_[next_].frame <= frame) {
-            const KeyEvent& event = events_[next_++];
-            if (event.frame < frame && event.action == KeyEvent::Action::Tap) {
-                continue;  // a tap before the first key read is never seen
-            }
-            platform.setKey(event.code, event.action != KeyEvent::Action::Up);
-            if (event.action == KeyEvent::Action::Tap) {
-                tapped_.push_back(event.code);
-            }
-        }
-    }
-
-private:
-    std::vector<KeyEvent> events_;
-    std::size_t next_ = 0;
-    std::vector<int> tapped_;
-};
-
 bool readScript(const std::string& input, std::string& text)
 {
     if (input == "-") {
@@ -137,19 +104,14 @@ bool readScript(const std::string& input, std::string& text)
 }
 
 // A recording gives its seed and its length unless the command line does.
-bool useRecording(const std::string& text, Options& options, Recording& recording,
-                  std::string& error)
+void useRecording(const Recording& recording, Options& options)
 {
-    if (!parseRecording(text, recording, error)) {
-        return false;
-    }
     if (!options.seedGiven) {
         options.seed = recording.seed;
     }
     if (!options.framesGiven) {
         options.frames = recording.endFrame;
     }
-    return true;
 }
 
 int run(int argc, char** argv)
@@ -164,7 +126,6 @@ int run(int argc, char** argv)
         std::fputs(usageText(), stdout);
         return 0;
     }
-    std::vector<KeyEvent> events;
     Recording recording;
     if (!options.input.empty()) {
         std::string script;
@@ -173,13 +134,12 @@ int run(int argc, char** argv)
                          options.input.c_str());
             return 2;
         }
-        if (!parseKeyScript(script, events, error)) {
+        if (!parseKeyScript(script, recording, error)) {
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 2;
         }
-        if (isRecordingText(script) && !useRecording(script, options, recording, error)) {
-            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
-            return 2;
+        if (recording.isRecording) {
+            useRecording(recording, options);
         }
     }
     if (!options.pngDir.empty()) {
@@ -246,7 +206,7 @@ int run(int argc, char** argv)
     ReplayHooks hooks(options);
     const auto g = std::make_unique<GameState>();
     g->hooks = &hooks;
-    KeyPlayer keys(std::move(events));
+    KeyPlayer keys(recording.events);
 
     auto printState = [&](int frame) {
         if (options.state && inRange(options, frame)) {
@@ -263,7 +223,7 @@ int run(int argc, char** argv)
     std::fflush(stdout);
     bool running = true;
     for (int frame = 1; frame <= options.frames && running; ++frame) {
-        keys.apply(frame, platform);
+        keys.apply(frame, platform.keyboard());
         running = runFrame(*g, platform);
         printState(frame);
         if (wavWriter) {
