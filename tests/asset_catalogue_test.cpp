@@ -13,7 +13,7 @@
 namespace varkelo {
 namespace {
 
-using Op = RecordedCall::Op;
+using Op = LoggedCall::Op;
 namespace fs = std::filesystem;
 
 // The load order, written out as the game's catalogue lists it.
@@ -84,12 +84,12 @@ TEST(AssetCatalogue, LoadsEveryFileOnceInOrderThenStartsTheTitleMusic)
     ASSERT_EQ(expected.size(), 115u);
     std::set<std::string> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const RecordedCall& call = calls[i + 1];
+        const LoggedCall& call = calls[i + 1];
         EXPECT_EQ(call.op, i < 98 ? Op::LoadImage : Op::LoadSound) << i;
         EXPECT_EQ(call.path, expected[i]) << i;
         EXPECT_TRUE(seen.insert(call.path).second) << "opened twice: " << call.path;
     }
-    const RecordedCall& music = calls[116];
+    const LoggedCall& music = calls[116];
     EXPECT_EQ(music.op, Op::PlaySound);
     EXPECT_EQ(music.path, "./Resources/Musics/titleBGM.mp3");
     EXPECT_TRUE(music.loop);
@@ -148,7 +148,7 @@ TEST(AssetCatalogue, ASecondGameLoadsNothing)
     EXPECT_TRUE(g.stats.alive);
 
     int loads = 0;
-    for (const RecordedCall& call : h.platform.calls()) {
+    for (const LoggedCall& call : h.platform.calls()) {
         if (call.op == Op::LoadImage || call.op == Op::LoadSound) {
             EXPECT_EQ(call.frame, 0) << call.path;
             ++loads;

@@ -84,10 +84,10 @@ int WavWriter::mixerVoice(VoiceHandle voice) const
     return voices_[static_cast<std::size_t>(voice) - 1];
 }
 
-void WavWriter::soundCall(const RecordedCall& call)
+void WavWriter::soundCall(const LoggedCall& call)
 {
     switch (call.op) {
-        case RecordedCall::Op::LoadSound:
+        case LoggedCall::Op::LoadSound:
             if (call.handle > static_cast<int>(sounds_.size())) {
                 PcmSound* sound = decodeSoundFile(call.path.c_str()).release();
                 if (sound == nullptr) {
@@ -100,7 +100,7 @@ void WavWriter::soundCall(const RecordedCall& call)
                 sounds_[static_cast<std::size_t>(call.handle) - 1] = sound;
             }
             break;
-        case RecordedCall::Op::PlaySound: {
+        case LoggedCall::Op::PlaySound: {
             PcmSound* sound = nullptr;
             if (call.handle >= 1 && call.handle <= static_cast<int>(sounds_.size())) {
                 sound = sounds_[static_cast<std::size_t>(call.handle) - 1];
@@ -110,16 +110,16 @@ void WavWriter::soundCall(const RecordedCall& call)
                 bank_.play(sound, call.loop, call.volume);
             break;
         }
-        case RecordedCall::Op::StopVoice:
+        case LoggedCall::Op::StopVoice:
             bank_.stop(mixerVoice(call.voice));
             break;
-        case RecordedCall::Op::PauseVoice:
+        case LoggedCall::Op::PauseVoice:
             bank_.pause(mixerVoice(call.voice));
             break;
-        case RecordedCall::Op::ResumeVoice:
+        case LoggedCall::Op::ResumeVoice:
             bank_.resume(mixerVoice(call.voice));
             break;
-        case RecordedCall::Op::SetVoiceVolume:
+        case LoggedCall::Op::SetVoiceVolume:
             bank_.setVolume(mixerVoice(call.voice), call.volume);
             break;
         default:

@@ -30,7 +30,7 @@ public:
     // Creates the file (an empty path writes none and only mixes); false
     // with a message when it cannot be written.
     bool open(const std::string& path, std::string& error);
-    void soundCall(const RecordedCall& call) override;
+    void soundCall(const LoggedCall& call) override;
     // Mixes every frame up to and including `frame` (the first is 1).
     void mixThrough(int frame);
     // Completes the file's header and closes it.

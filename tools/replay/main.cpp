@@ -180,7 +180,7 @@ int run(int argc, char** argv)
     }
 
     HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     if (options.trace) {
         platform.setTraceSink([&](const std::string& line) {
             if (inRange(options, platform.frame())) {
