@@ -7,12 +7,12 @@
 
 namespace {
 
-// One pass of the frame loop on the title scene, without recording the calls.
+// One pass of the frame loop on the title scene, without the call log.
 // Run from the folder that holds Resources/.
 void BM_TitleFrame(benchmark::State& state)
 {
     varkelo::HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     const auto g = std::make_unique<varkelo::GameState>();
     varkelo::startUp(*g, platform, 1);
     for (auto _ : state) {

@@ -29,7 +29,7 @@ std::unique_ptr<GameState> newGame(HeadlessPlatform& platform)
 void BM_GameSceneFrame(benchmark::State& state)
 {
     HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     const auto g = newGame(platform);
     g->wave.bannerVisible = true;
     g->wave.spawnDelay = 100;
@@ -52,7 +52,7 @@ BENCHMARK(BM_GameSceneFrame);
 void BM_DrawGameSceneFullPool(benchmark::State& state)
 {
     HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     const auto g = newGame(platform);
     for (int i = 0; i < varkelo::kPlayerShotCount; ++i) {
         g->playerShots.shots[i].active = true;

@@ -18,7 +18,7 @@ namespace {
 void BM_RecorderFrame(benchmark::State& state)
 {
     varkelo::HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     const auto g = std::make_unique<varkelo::GameState>();
     varkelo::startUp(*g, platform, 1);
     char folder[] = "/tmp/varkelo-bench-XXXXXX";
@@ -43,7 +43,7 @@ BENCHMARK(BM_RecorderFrame);
 void BM_StateChecksum(benchmark::State& state)
 {
     varkelo::HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     const auto g = std::make_unique<varkelo::GameState>();
     varkelo::startUp(*g, platform, 1);
     for (auto _ : state) {

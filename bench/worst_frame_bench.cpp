@@ -113,7 +113,7 @@ void reportPools(benchmark::State& state, const GameState& g)
 void BM_WorstFrameEnemyShotStep(benchmark::State& state)
 {
     varkelo::HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     auto g = std::make_unique<GameState>();
     varkelo::initialiseGameState(*g);
     varkelo::resetGame(*g, platform);
@@ -135,7 +135,7 @@ BENCHMARK(BM_WorstFrameEnemyShotStep)->Unit(benchmark::kMicrosecond);
 void BM_WorstFrameGameLogic(benchmark::State& state)
 {
     varkelo::HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     auto g = std::make_unique<GameState>();
     varkelo::initialiseGameState(*g);
     varkelo::resetGame(*g, platform);

@@ -25,10 +25,10 @@ bool runFrame(GameState& g, Platform& platform)
     if (platform.pumpMessages()) {
         return false;
     }
-    return runGameFrame(g, platform);
+    return advanceFrame(g, platform);
 }
 
-bool runGameFrame(GameState& g, Platform& platform)
+bool advanceFrame(GameState& g, Platform& platform)
 {
     ++g.frameCount;
     platform.startFrame();

@@ -8,8 +8,9 @@ namespace varkelo {
 void startUp(GameState& g, Platform& platform, unsigned int seed);
 // One pass of the frame loop; false when the game leaves its loop.
 bool runFrame(GameState& g, Platform& platform);
-// The game's frame: the pass of the frame loop after pumpMessages.
-bool runGameFrame(GameState& g, Platform& platform);
+// The game's frame, whatever the scene: the pass of the frame loop after
+// pumpMessages.
+bool advanceFrame(GameState& g, Platform& platform);
 void shutDown(GameState& g, Platform& platform);
 
 }  // namespace varkelo

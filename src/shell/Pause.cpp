@@ -50,7 +50,7 @@ bool runWindowPass(PauseState& pause, GameState& g, Platform& platform)
         pause.paused = paused;
     }
     if (!pause.paused) {
-        return runGameFrame(g, platform);
+        return advanceFrame(g, platform);
     }
     platform.startPausedFrame();
     std::uint8_t keys[kKeyCount];

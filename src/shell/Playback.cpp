@@ -1,12 +1,13 @@
 #include "shell/Playback.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "app/Game.h"
+#include "shell/ChecksumCheck.h"
+#include "shell/KeyPlayer.h"
 #include "shell/Pause.h"
 
 namespace varkelo {
@@ -15,48 +16,6 @@ namespace {
 
 constexpr int kKeyF = 0x21;
 constexpr int kFastForwardFrames = 4;
-
-// The keyboard of every frame, from the recording's key events.
-class ScriptedKeys {
-public:
-    explicit ScriptedKeys(std::vector<ScriptedKey> events) : events_(std::move(events))
-    {
-        std::stable_sort(
-            events_.begin(), events_.end(),
-            [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
-        tapped_.reserve(events_.size());
-    }
-
-    // The keys as they stand from this frame's key read on. Once per frame:
-    // a frame put off (paused) keeps the keys it was given.
-    void apply(int frame, std::uint8_t keys[kKeyCount])
-    {
-        if (frame == applied_) {
-            return;
-        }
-        applied_ = frame;
-        for (const int code : tapped_) {
-            keys[code] = 0;
-        }
-        tapped_.clear();
-        while (next_ < events_.size() && events_[next_].frame <= frame) {
-            const ScriptedKey& event = events_[next_++];
-            if (event.frame < frame && event.action == ScriptedKey::Action::Tap) {
-                continue;  // a tap before the first key read is never seen
-            }
-            keys[event.code] = event.action == ScriptedKey::Action::Up ? 0 : 1;
-            if (event.action == ScriptedKey::Action::Tap) {
-                tapped_.push_back(event.code);
-            }
-        }
-    }
-
-private:
-    std::vector<ScriptedKey> events_;
-    std::size_t next_ = 0;
-    int applied_ = -1;
-    std::vector<int> tapped_;
-};
 
 // The window as the game sees it during a playback: the keys its frames read
 // are the recording's, and frames run ahead while fast-forwarding are not
@@ -147,7 +106,7 @@ private:
 int runPlayback(Platform& window, const Recording& recording)
 {
     PlaybackPlatform platform(window);
-    ScriptedKeys keys(recording.events);
+    KeyPlayer keys(recording.events);
     ChecksumCheck checksums(recording.checksums);
     const auto g = std::make_unique<GameState>();
     startUp(*g, platform, recording.seed);

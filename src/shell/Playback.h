@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "shell/RecordingFormat.h"
+#include "shell/KeyScript.h"
 
 namespace varkelo {
 

@@ -10,9 +10,9 @@
 
 #include "app/Game.h"
 #include "shell/GameRun.h"
+#include "shell/KeyScript.h"
 #include "shell/Playback.h"
 #include "shell/Recorder.h"
-#include "shell/RecordingFormat.h"
 
 #ifndef VARKELO_VERSION
 #define VARKELO_VERSION "unknown"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/Platform.h"
-#include "shell/RecordingFormat.h"
+#include "shell/KeyScript.h"
 
 namespace varkelo {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "core/StateChecksum.h"
-#include "shell/RecordingFormat.h"
+#include "shell/KeyScript.h"
 
 namespace varkelo {
 

@@ -51,7 +51,7 @@ struct Driver {
 
     Driver()
     {
-        platform.setRecording(false);
+        platform.setCallLog(false);
         g.hooks = &hooks;
         startUp(g, platform, 11);
     }

@@ -14,7 +14,7 @@
 namespace varkelo {
 namespace {
 
-using Op = RecordedCall::Op;
+using Op = LoggedCall::Op;
 namespace fs = std::filesystem;
 
 struct ExpectedLoad {
@@ -55,13 +55,13 @@ TEST(AssetCatalogue, LoadsEveryFileOnceInOrderThenStartsTheTitleMusic)
     EXPECT_EQ(expected.back().path, "./Resources/Musics/gameoverBGM.mp3");
     std::set<std::string> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const RecordedCall& call = calls[i + 1];
+        const LoggedCall& call = calls[i + 1];
         EXPECT_EQ(call.op, i < 98 ? Op::LoadImage : Op::LoadSound) << i;
         EXPECT_EQ(call.path, expected[i].path) << i;
         EXPECT_EQ(call.handle, expected[i].handle) << call.path << " is kept in the wrong role";
         EXPECT_TRUE(seen.insert(call.path).second) << "opened twice: " << call.path;
     }
-    const RecordedCall& music = calls[116];
+    const LoggedCall& music = calls[116];
     EXPECT_EQ(music.op, Op::PlaySound);
     EXPECT_EQ(music.path, "./Resources/Musics/titleBGM.mp3");
     EXPECT_TRUE(music.loop);
@@ -120,7 +120,7 @@ TEST(AssetCatalogue, ASecondGameLoadsNothing)
     EXPECT_TRUE(g.stats.alive);
 
     int loads = 0;
-    for (const RecordedCall& call : h.platform.calls()) {
+    for (const LoggedCall& call : h.platform.calls()) {
         if (call.op == Op::LoadImage || call.op == Op::LoadSound) {
             EXPECT_EQ(call.frame, 0) << call.path;
             ++loads;

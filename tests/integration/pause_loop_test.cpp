@@ -14,7 +14,7 @@
 namespace varkelo {
 namespace {
 
-using Op = RecordedCall::Op;
+using Op = LoggedCall::Op;
 
 // The window's frame loop on the headless platform, pass by pass.
 struct Loop {
@@ -38,7 +38,7 @@ void keysOfGameFrame(int frame, HeadlessPlatform& platform)
 
 struct Outcome {
     std::vector<std::string> states;  // by game frame, from frame 1
-    std::vector<RecordedCall> calls;
+    std::vector<LoggedCall> calls;
     int nextRandom = 0;
 };
 
@@ -75,7 +75,7 @@ Outcome run(int gameFrames, int pauseAt, int length)
     return outcome;
 }
 
-bool sameCall(const RecordedCall& a, const RecordedCall& b)
+bool sameCall(const LoggedCall& a, const LoggedCall& b)
 {
     return a.op == b.op && a.path == b.path && a.handle == b.handle && a.x == b.x && a.y == b.y &&
            a.w == b.w && a.h == b.h && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
@@ -102,8 +102,8 @@ TEST(PauseLoop, APauseShiftsTheGameByItsLengthAndChangesNothingElse)
         }
         EXPECT_EQ(paused.nextRandom, plain.nextRandom) << "pause at " << c.pauseAt;
 
-        std::vector<RecordedCall> shifted;
-        for (RecordedCall call : paused.calls) {
+        std::vector<LoggedCall> shifted;
+        for (LoggedCall call : paused.calls) {
             if (call.frame >= c.pauseAt && call.frame < c.pauseAt + c.length) {
                 // The paused frames draw only the message, with the font.
                 EXPECT_EQ(call.op, Op::DrawImage) << "frame " << call.frame;

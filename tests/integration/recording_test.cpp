@@ -15,8 +15,8 @@
 
 #include "TestSupport.h"
 #include "shell/GameRun.h"
+#include "shell/KeyScript.h"
 #include "shell/Recorder.h"
-#include "shell/RecordingFormat.h"
 
 namespace varkelo {
 namespace {
@@ -124,7 +124,7 @@ private:
 fs::path recordSession(const fs::path& folder)
 {
     HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     SessionKeys keys(platform);
     platform.setDrawObserver(&keys);
     Recorder recorder;
@@ -244,6 +244,52 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
     EXPECT_EQ(recording.events[0].code, kKey1);
 }
 
+// The one parser words its faults two ways: the game names the first bad line
+// of a recording, the tool first any line that is no key event, and holds a
+// plain key script to its events alone.
+TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFaultsTheirOwnWay)
+{
+    const std::string header =
+        "# varkelo-recording 1 seed=3 version=1.0.0 start=2026-12-18T19:20:00.123Z\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string game;  // empty when the game reads it
+        std::string tool;  // empty when the tool reads it
+    } kCases[] = {
+        {"a bad event after a bad checksum", header + "# checksum 6 12\n5 hop W # x\n# end 9\n",
+         "bad recording line 2 (the checksum line is not '# checksum FRAME' and 16 hex digits): "
+         "# checksum 6 12",
+         "bad key script line 3: 5 hop W "},
+        {"a bad event after the end line", header + "# end 9\n7 hop W\n",
+         "bad recording line 3 (the recording goes on after its end line): 7 hop W",
+         "bad key script line 3: 7 hop W"},
+        {"a second header in a plain key script", "5 down W\n" + header,
+         "bad recording line 2 (a recording header belongs on the first line only): " +
+             header.substr(0, header.size() - 1),
+         ""},
+        {"a scan code in a recording", header + "5\tdown 255\r\n6 up 0\n# end 9\n", "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Recording game;
+        Recording tool;
+        std::string gameError;
+        std::string toolError;
+        EXPECT_EQ(parseRecording(c.text, game, gameError), c.game.empty());
+        EXPECT_EQ(gameError, c.game);
+        EXPECT_EQ(parseKeyScript(c.text, tool, toolError), c.tool.empty());
+        EXPECT_EQ(toolError, c.tool);
+    }
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript(kCases[3].text, recording, error));
+    ASSERT_EQ(recording.events.size(), 2u);
+    EXPECT_EQ(recording.events[0].code, 255);
+    EXPECT_EQ(recording.events[1].code, 0);
+    EXPECT_EQ(recording.endFrame, 9);
+}
+
 TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
 {
     TempFolder folder;
@@ -254,6 +300,7 @@ TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 2);
     EXPECT_EQ(tool.output.rfind("varkelo-replay: bad recording line 3 (", 0), 0u) << tool.output;
+#ifndef VARKELO_HEADLESS_ONLY  // a build without SDL has no game executable
     // Named from the folder the game starts in, wherever it finds its Resources/.
     const auto game =
         test::runCommand("cd " + folder.path.string() + " && env -u DISPLAY timeout 60 " +
@@ -262,6 +309,7 @@ TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
     EXPECT_EQ(game.output,
               "varkelo: cut.rec: bad recording line 3 (the checksum line is not "
               "'# checksum FRAME' and 16 hex digits): # checksum 600 12\n");
+#endif
 }
 
 TEST(RecordingFolder, KeepsTheTwentyNewestAndTheFiveBest)
@@ -374,7 +422,7 @@ TEST(RecordingFolder, RunsStartedInTheSameMillisecondKeepTheirOwnFiles)
 int runBusyTitle(Recorder& recorder)
 {
     HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     const auto g = std::make_unique<GameState>();
     startUp(*g, platform, kSeed);
     for (int frame = 1; frame <= 600; ++frame) {
@@ -455,7 +503,7 @@ TEST(Recording, AFatalSignalStillWritesTheRecordingOut)
     EXPECT_DEATH(
         {
             HeadlessPlatform platform;
-            platform.setRecording(false);
+            platform.setCallLog(false);
             const auto g = std::make_unique<GameState>();
             Recorder recorder;
             recorder.start(folder.path.string(), kSeed, "1.0.0", kStartMillis);

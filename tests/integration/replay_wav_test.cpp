@@ -96,30 +96,30 @@ void remix(const std::string& trace, WavWriter& writer)
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string op;
-        RecordedCall call;
+        LoggedCall call;
         words >> call.frame >> op;
         int loop = 0;
         if (op == "loadSound") {
-            call.op = RecordedCall::Op::LoadSound;
+            call.op = LoggedCall::Op::LoadSound;
             words >> call.path >> call.handle;
             sounds[call.path] = call.handle;
             call.path = test::binDir() + "/" + call.path;
         } else if (op == "playSound") {
-            call.op = RecordedCall::Op::PlaySound;
+            call.op = LoggedCall::Op::PlaySound;
             words >> call.path >> loop >> call.volume >> call.voice;
             call.loop = loop != 0;
             call.handle = sounds[call.path];
         } else if (op == "stopVoice") {
-            call.op = RecordedCall::Op::StopVoice;
+            call.op = LoggedCall::Op::StopVoice;
             words >> call.voice;
         } else if (op == "pauseVoice") {
-            call.op = RecordedCall::Op::PauseVoice;
+            call.op = LoggedCall::Op::PauseVoice;
             words >> call.voice;
         } else if (op == "resumeVoice") {
-            call.op = RecordedCall::Op::ResumeVoice;
+            call.op = LoggedCall::Op::ResumeVoice;
             words >> call.voice;
         } else if (op == "setVoiceVolume") {
-            call.op = RecordedCall::Op::SetVoiceVolume;
+            call.op = LoggedCall::Op::SetVoiceVolume;
             words >> call.voice >> call.volume;
         } else {
             continue;

@@ -9,12 +9,12 @@ namespace varkelo {
 namespace {
 
 using test::Harness;
-using Op = RecordedCall::Op;
+using Op = LoggedCall::Op;
 
 // The overlay's alpha in the given frame, or -1 when no overlay was drawn.
 int overlayAlpha(const HeadlessPlatform& platform, int frame)
 {
-    for (const RecordedCall& call : platform.callsInFrame(frame, Op::FillBox)) {
+    for (const LoggedCall& call : platform.callsInFrame(frame, Op::FillBox)) {
         if (call.x == 0 && call.y == 0 && call.w == 960 && call.h == 960) {
             return static_cast<int>(call.colour & 0xff);
         }
@@ -42,7 +42,7 @@ TEST(ScreenFade, FullTimelineOfCoverAndVolumes)
         int alpha = -1;
         float music = -1.0f;
         float effect = -1.0f;
-        for (const RecordedCall& call : platform.calls()) {
+        for (const LoggedCall& call : platform.calls()) {
             if (call.op == Op::FillBox) {
                 alpha = static_cast<int>(call.colour & 0xff);
                 EXPECT_EQ(call.colour >> 8, 0xffffffu);

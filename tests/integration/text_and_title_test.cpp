@@ -11,7 +11,7 @@
 namespace varkelo {
 namespace {
 
-using Op = RecordedCall::Op;
+using Op = LoggedCall::Op;
 
 // A GameState with a made-up glyph table: the glyph of code c is handle c.
 std::unique_ptr<GameState> stateWithGlyphs()
@@ -33,10 +33,10 @@ std::unique_ptr<GameState> stateWithGlyphs()
     return g;
 }
 
-std::vector<RecordedCall> drawn(const HeadlessPlatform& platform)
+std::vector<LoggedCall> drawn(const HeadlessPlatform& platform)
 {
-    std::vector<RecordedCall> images;
-    for (const RecordedCall& call : platform.calls()) {
+    std::vector<LoggedCall> images;
+    for (const LoggedCall& call : platform.calls()) {
         if (call.op == Op::DrawImage) {
             images.push_back(call);
         }
@@ -148,11 +148,11 @@ TEST(DrawText, AdvancesSixteenPixelsAndSkipsSpaces)
     EXPECT_EQ(images[0].x, 320);
     EXPECT_EQ(images[0].handle, 'P');
     const auto start = std::find_if(images.begin(), images.end(),
-                                    [](const RecordedCall& call) { return call.x == 560; });
+                                    [](const LoggedCall& call) { return call.x == 560; });
     ASSERT_NE(start, images.end());
     EXPECT_EQ(start->handle, 'S');  // character 15, the first letter of "START"
     EXPECT_EQ(images.back().x, 320 + 19 * 16);
-    for (const RecordedCall& call : images) {
+    for (const LoggedCall& call : images) {
         EXPECT_EQ(call.y, 640);
         EXPECT_NE(call.x, 320 + 5 * 16) << "a space draws nothing";
     }
@@ -206,7 +206,7 @@ std::pair<int, int> layerCopies(const HeadlessPlatform& platform, const GameStat
                                 int layer)
 {
     std::vector<int> xs;
-    for (const RecordedCall& call : platform.callsInFrame(frame, Op::DrawImage)) {
+    for (const LoggedCall& call : platform.callsInFrame(frame, Op::DrawImage)) {
         if (call.handle == g.assets.titleBackground[layer]) {
             xs.push_back(call.x);
         }

@@ -27,7 +27,7 @@ constexpr SoundHandle enemyShotSound = 250;
 constexpr SoundHandle waveChangeSound = 251;
 }  // namespace bossFake
 
-using Op = RecordedCall::Op;
+using Op = LoggedCall::Op;
 
 constexpr std::uint32_t kWhite = 0xffffffff;
 
@@ -157,10 +157,10 @@ protected:
     }
 
     // The playfield flash boxes drawn in a frame.
-    std::vector<RecordedCall> flashesIn(int frameNumber) const
+    std::vector<LoggedCall> flashesIn(int frameNumber) const
     {
-        std::vector<RecordedCall> found;
-        for (const RecordedCall& box : platform.callsInFrame(frameNumber, Op::FillBox)) {
+        std::vector<LoggedCall> found;
+        for (const LoggedCall& box : platform.callsInFrame(frameNumber, Op::FillBox)) {
             if (box.x == 0 && box.y == 0 && box.w == 640 && box.h == 960) {
                 found.push_back(box);
             }
@@ -180,7 +180,7 @@ protected:
     std::vector<int> drawTags() const
     {
         std::vector<int> tags;
-        for (const RecordedCall& call : platform.calls()) {
+        for (const LoggedCall& call : platform.calls()) {
             if (call.op == Op::DrawImage) {
                 tags.push_back(call.handle);
             } else if (call.op == Op::FillBox) {
@@ -765,7 +765,7 @@ TEST_F(BossTest, TheDefeatShakesExplodesFlashesAndFadesToTheClearScene)
         SCOPED_TRACE(s.n);
         for (int n = s.n; n <= s.n + 60; ++n) {
             int shown = -1;
-            for (const RecordedCall& c : platform.callsInFrame(firstFrame + n - 1, Op::DrawImage)) {
+            for (const LoggedCall& c : platform.callsInFrame(firstFrame + n - 1, Op::DrawImage)) {
                 if (c.x == s.x && c.y == s.y && c.handle >= bossFake::explosionBig0 &&
                     c.handle < bossFake::explosionBig0 + 6) {
                     EXPECT_EQ(shown, -1) << "drawn once";

@@ -56,7 +56,7 @@ TEST_F(CounterLimitsTest, ThePanelShowsTheDigitsOfTheLargestValues)
             value = value * 10 + shown.digits[i];
         }
         EXPECT_EQ(value, INT_MAX) << money;
-        for (const RecordedCall& call : imagesDrawn()) {
+        for (const LoggedCall& call : imagesDrawn()) {
             if (call.y == g.hud.scoreDisplay.y || call.y == g.hud.moneyDisplay.y) {
                 EXPECT_GE(call.handle, fake::glyphDigit0) << money;
                 EXPECT_LE(call.handle, fake::glyphDigit0 + 9) << money;
@@ -84,7 +84,7 @@ TEST_F(CounterLimitsTest, NoDigitLookupLeavesTheGlyphTable)
         drawNumber(g, platform, display, Alignment::Right, 880, 864);
         const auto images = imagesDrawn();
         EXPECT_LE(images.size(), 10u);
-        for (const RecordedCall& call : images) {
+        for (const LoggedCall& call : images) {
             EXPECT_GE(call.handle, fake::glyphDigit0);
             EXPECT_LE(call.handle, fake::glyphDigit0 + 9);
         }

@@ -124,8 +124,8 @@ TEST(EnemyFiring, SingleShotsComeAtTheKindsCadence)
             w.enemyFrame();
         }
         EXPECT_EQ(w.framesWithSound(test::kEnemyShotSound), c.shotFrames);
-        for (const RecordedCall& call : w.platform.calls()) {
-            ASSERT_EQ(call.op, RecordedCall::Op::PlaySound);
+        for (const LoggedCall& call : w.platform.calls()) {
+            ASSERT_EQ(call.op, LoggedCall::Op::PlaySound);
             EXPECT_FLOAT_EQ(call.volume, 0.5f);
             EXPECT_FALSE(call.loop);
         }
@@ -491,16 +491,16 @@ TEST(EnemyShots, KeptAndLookedUpTurnsMoveShotsExactlyAsFreshOnes)
 
 // --- drawing ------------------------------------------------------------------
 
-std::vector<RecordedCall> drawCalls(EnemyWorld& w)
+std::vector<LoggedCall> drawCalls(EnemyWorld& w)
 {
     w.platform.clearCalls();
     drawEnemyLayer(w.g, w.platform);
     return w.platform.calls();
 }
 
-void expectImage(const RecordedCall& call, ImageHandle image, int x, int y, std::uint32_t colour)
+void expectImage(const LoggedCall& call, ImageHandle image, int x, int y, std::uint32_t colour)
 {
-    EXPECT_EQ(call.op, RecordedCall::Op::DrawImage);
+    EXPECT_EQ(call.op, LoggedCall::Op::DrawImage);
     EXPECT_EQ(call.handle, image);
     EXPECT_EQ(call.x, x);
     EXPECT_EQ(call.y, y);
@@ -531,11 +531,11 @@ TEST(EnemyDrawing, ALiveEnemyWithItsHealthBar)
         enemy.y = 50.6f;
         enemy.hp = c.hp;
         enemy.maxHp = c.maxHp;
-        const std::vector<RecordedCall> calls = drawCalls(w);
+        const std::vector<LoggedCall> calls = drawCalls(w);
         ASSERT_EQ(calls.size(), 3u);
         expectImage(calls[0], test::kSprite[1], 68, 18, 0xffffffff);  // 100.7 - 32, 50.6 - 32
         expectImage(calls[1], test::kHpBar, 82, 22, 0xffffffff);
-        EXPECT_EQ(calls[2].op, RecordedCall::Op::FillBox);
+        EXPECT_EQ(calls[2].op, LoggedCall::Op::FillBox);
         EXPECT_EQ(calls[2].x, 84);
         EXPECT_EQ(calls[2].y, 24);
         EXPECT_EQ(calls[2].w, c.length);
@@ -554,7 +554,7 @@ TEST(EnemyDrawing, AFlashingEnemyIsShakenAndRedButItsBarIsNot)
     enemy.y = 112.0f;
     enemy.flashing = true;
     enemy.shake = {-12.5f, -3.0f};
-    const std::vector<RecordedCall> calls = drawCalls(w);
+    const std::vector<LoggedCall> calls = drawCalls(w);
     ASSERT_EQ(calls.size(), 3u);
     expectImage(calls[0], test::kSprite[2], 279, 101, 0xff0000ff);  // 292 - 12.5, 104 - 3
     expectImage(calls[1], test::kHpBar, 282, 84, 0xffffffff);
@@ -577,7 +577,7 @@ TEST(EnemyDrawing, TheDeathAnimationShowsTheExplosionAndBothRewards)
     enemy.moneyPopup.digits[0] = 1;
     enemy.moneyPopup.digits[1] = 5;
     enemy.moneyPopup.digits[2] = 0;
-    const std::vector<RecordedCall> calls = drawCalls(w);
+    const std::vector<LoggedCall> calls = drawCalls(w);
     ASSERT_EQ(calls.size(), 8u);
     expectImage(calls[0], test::kExplosion[1], 184, 284, 0xffffffff);
     expectImage(calls[1], test::kExpPlus, 158, 266, 0xffffffff);
@@ -605,7 +605,7 @@ TEST(EnemyDrawing, AShotThatJustLeftIsDrawnOnceMoreAtItsLastPlace)
     shot.colour = 0x12345678;
 
     fireEnemyShots(w.g, w.platform);  // 952
-    std::vector<RecordedCall> calls = drawCalls(w);
+    std::vector<LoggedCall> calls = drawCalls(w);
     ASSERT_EQ(calls.size(), 1u);
     expectImage(calls[0], test::kBullet[1], 304, 936, 0x12345678);
 
@@ -633,13 +633,13 @@ TEST(EnemyDrawing, SlotsInOrderEachWithItsShotsAndTheBossSlotLeftOut)
         shot.y = 200.0f;
         shot.pictureIndex = 2;
     }
-    std::vector<RecordedCall> calls = drawCalls(w);
+    std::vector<LoggedCall> calls = drawCalls(w);
     ASSERT_EQ(calls.size(), 12u);
     for (int i = 0; i < 3; ++i) {
         const int x = 100 * (i + 3);
         expectImage(calls[4 * i], test::kSprite[0], x - 16, 84, 0xffffffff);
         expectImage(calls[4 * i + 1], test::kHpBar, x - 18, 72, 0xffffffff);
-        EXPECT_EQ(calls[4 * i + 2].op, RecordedCall::Op::FillBox);
+        EXPECT_EQ(calls[4 * i + 2].op, LoggedCall::Op::FillBox);
         EXPECT_EQ(calls[4 * i + 3].handle, test::kBullet[2]);
         EXPECT_EQ(calls[4 * i + 3].x, x - 8);
     }

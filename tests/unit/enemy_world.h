@@ -12,7 +12,7 @@
 namespace varkelo::test {
 
 // Picture and sound handles of the enemy side, each one different so that
-// the recorded calls tell them apart.
+// the logged calls tell them apart.
 constexpr ImageHandle kSprite[3] = {11, 12, 13};
 constexpr ImageHandle kBullet[3] = {21, 22, 23};
 constexpr ImageHandle kHpBar = 30;
@@ -72,8 +72,8 @@ struct EnemyWorld {
     std::vector<int> framesWithSound(SoundHandle sound) const
     {
         std::vector<int> frames;
-        for (const RecordedCall& call : platform.calls()) {
-            if (call.op == RecordedCall::Op::PlaySound && call.handle == sound) {
+        for (const LoggedCall& call : platform.calls()) {
+            if (call.op == LoggedCall::Op::PlaySound && call.handle == sound) {
                 frames.push_back(call.frame);
             }
         }

@@ -398,8 +398,8 @@ TEST_F(HitsTest, PopupsShowTheMultipliedRewardsElevenPixelsApart)
 
         platform.clearCalls();
         drawEnemyLayer(g, platform);
-        std::vector<RecordedCall> digits;
-        for (const RecordedCall& call : imagesDrawn()) {
+        std::vector<LoggedCall> digits;
+        for (const LoggedCall& call : imagesDrawn()) {
             if (call.handle >= kRewardDigit0 && call.handle < kRewardDigit0 + 10) {
                 digits.push_back(call);
             }
@@ -745,7 +745,7 @@ TEST_P(SpinInHitFrameTest, TheNewSpinsSoundIsHeldLikeOneUnderWay)
     }
     EXPECT_EQ(platform.isVoicePlaying(rotate), !fatal);
     EXPECT_FALSE(platform.isVoicePaused(rotate));
-    EXPECT_EQ(callsOf(RecordedCall::Op::ResumeVoice).size(), fatal ? 0u : 1u);
+    EXPECT_EQ(callsOf(LoggedCall::Op::ResumeVoice).size(), fatal ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hits, SpinInHitFrameTest,
@@ -789,11 +789,11 @@ TEST_F(HitsTest, TheShipDestroyedInTheFrameOfTheBossKillEndsInGameOver)
     }
     EXPECT_EQ(g.scene, SceneId::GameOver);
     EXPECT_EQ(frames, 360) << "180 frames to the fade, then its 180";
-    for (const RecordedCall& call : callsOf(RecordedCall::Op::FillBox)) {
+    for (const LoggedCall& call : callsOf(LoggedCall::Op::FillBox)) {
         ASSERT_NE(call.colour >> 8, 0xffffffu) << "white box in frame " << call.frame;
     }
     int bossDrawn = 0;
-    for (const RecordedCall& call : imagesDrawn()) {
+    for (const LoggedCall& call : imagesDrawn()) {
         if (call.handle == kBossSprite) {
             EXPECT_EQ(call.colour, 0xffffffffu);
             ++bossDrawn;

@@ -24,7 +24,7 @@ protected:
     {
         int count = 0;
         for (const auto& call :
-             platform.callsInFrame(platform.frame(), RecordedCall::Op::PlaySound)) {
+             platform.callsInFrame(platform.frame(), LoggedCall::Op::PlaySound)) {
             count += call.handle == sound ? 1 : 0;
         }
         return count;
@@ -213,9 +213,9 @@ TEST_F(ProgressTest, DeathLeadsThroughTheBlackFadeToTheGameOverScene)
             deathFrames.push_back(stats.deathFrame);
         }
         // The veil is drawn in every frame, before the fade's own overlay.
-        const auto boxes = platform.callsInFrame(platform.frame(), RecordedCall::Op::FillBox);
+        const auto boxes = platform.callsInFrame(platform.frame(), LoggedCall::Op::FillBox);
         ASSERT_FALSE(boxes.empty());
-        const RecordedCall& veil =
+        const LoggedCall& veil =
             g.fade.active && boxes.size() > 1 ? boxes[boxes.size() - 2] : boxes.back();
         EXPECT_EQ(veil.colour, 0x00000077u) << "frame " << frame;
         EXPECT_EQ(veil.w, 960);
@@ -263,16 +263,16 @@ TEST_P(HitSlotVoiceTest, HoldsTheReelSoundWithTheFreeze)
             EXPECT_EQ(platform.isVoicePaused(rotate), pausedAtHit) << "still held";
         }
     }
-    auto countOn = [&](RecordedCall::Op op) {
+    auto countOn = [&](LoggedCall::Op op) {
         int count = 0;
         for (const auto& call : callsOf(op)) {
             count += call.voice == rotate ? 1 : 0;
         }
         return count;
     };
-    EXPECT_EQ(countOn(RecordedCall::Op::PauseVoice), c.pauses);
-    EXPECT_EQ(countOn(RecordedCall::Op::ResumeVoice), c.resumes);
-    EXPECT_EQ(countOn(RecordedCall::Op::StopVoice), c.rotateStops);
+    EXPECT_EQ(countOn(LoggedCall::Op::PauseVoice), c.pauses);
+    EXPECT_EQ(countOn(LoggedCall::Op::ResumeVoice), c.resumes);
+    EXPECT_EQ(countOn(LoggedCall::Op::StopVoice), c.rotateStops);
     EXPECT_EQ(pausedAtHit, c.pauses == 1);
     EXPECT_FALSE(platform.isVoicePaused(rotate));
 }
@@ -384,7 +384,7 @@ TEST_F(ProgressTest, DeathDrawsTheVeilThenTheRedShipThenItsExplosion)
     drawDeath(g, platform);
     const auto& calls = platform.calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].op, RecordedCall::Op::FillBox);
+    EXPECT_EQ(calls[0].op, LoggedCall::Op::FillBox);
     EXPECT_EQ(calls[0].x, 0);
     EXPECT_EQ(calls[0].y, 0);
     EXPECT_EQ(calls[0].w, 960);
@@ -400,7 +400,7 @@ TEST_F(ProgressTest, DeathDrawsTheVeilThenTheRedShipThenItsExplosion)
     platform.clearCalls();
     drawDeath(g, platform);
     ASSERT_EQ(platform.calls().size(), 2u);
-    const RecordedCall& explosion = platform.calls()[1];
+    const LoggedCall& explosion = platform.calls()[1];
     EXPECT_EQ(explosion.handle, fake::explosionSmall0 + 1);
     EXPECT_EQ(explosion.x, 184);  // unshaken
     EXPECT_EQ(explosion.y, 284);

@@ -23,7 +23,7 @@ TEST_F(ShipTest, KeepsTheGameMusicPlayingAndStartsItBeforeAnythingElse)
     ASSERT_EQ(timesPlayed(fake::gameMusic), 1);
     const VoiceHandle music = g.musicVoice;
     EXPECT_EQ(music, lastVoiceOf(fake::gameMusic));
-    const auto first = callsOf(RecordedCall::Op::PlaySound).front();
+    const auto first = callsOf(LoggedCall::Op::PlaySound).front();
     EXPECT_TRUE(first.loop);
     EXPECT_FLOAT_EQ(first.volume, 1.0f);
 
@@ -35,7 +35,7 @@ TEST_F(ShipTest, KeepsTheGameMusicPlayingAndStartsItBeforeAnythingElse)
     platform.stopVoice(music);
     platform.clearCalls();
     fly({kKeyD, kKeyLeftShift});
-    const auto plays = callsOf(RecordedCall::Op::PlaySound);
+    const auto plays = callsOf(LoggedCall::Op::PlaySound);
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_EQ(plays[0].handle, fake::gameMusic);
     EXPECT_EQ(plays[1].handle, fake::teleportSound);

@@ -88,8 +88,8 @@ TEST_F(ShotsTest, HeldSpaceWithLargeShotsAndFiveHundredMoneyFiresFiveTimes)
         EXPECT_EQ(shots.shots[i].kind, 2);
     }
 
-    const auto plays = callsOf(RecordedCall::Op::PlaySound);
-    const RecordedCall& shotSound = plays.back();
+    const auto plays = callsOf(LoggedCall::Op::PlaySound);
+    const LoggedCall& shotSound = plays.back();
     EXPECT_EQ(shotSound.handle, fake::playerShotSound);
     EXPECT_FALSE(shotSound.loop);
     EXPECT_FLOAT_EQ(shotSound.volume, 0.5f);
@@ -141,7 +141,7 @@ TEST_F(ShotsTest, WithNoMoneySpaceDoesNothingUntilMoneyComes)
     }
     EXPECT_EQ(activeShots(), 0);
     EXPECT_EQ(shots.fireCooldown, 0);
-    EXPECT_TRUE(callsOf(RecordedCall::Op::PlaySound).empty());
+    EXPECT_TRUE(callsOf(LoggedCall::Op::PlaySound).empty());
 
     g.stats.money = 1;  // a reward comes in: the held Space fires at once
     control({kKeySpace});
@@ -202,7 +202,7 @@ TEST_F(ShotsTest, FillsTheFirstFreeSlotAndNothingWhenAllFly)
     control({kKeySpace});
     EXPECT_EQ(g.stats.money, money);
     EXPECT_EQ(shots.fireCooldown, 0);
-    EXPECT_TRUE(callsOf(RecordedCall::Op::PlaySound).empty());
+    EXPECT_TRUE(callsOf(LoggedCall::Op::PlaySound).empty());
 }
 
 TEST_F(ShotsTest, ASmallShotFromTheBottomIsFreedAfterSeventyFourMoves)

@@ -117,14 +117,14 @@ protected:
     {
         const auto& calls = platform.calls();
         return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const auto& call) {
-            return call.op == RecordedCall::Op::PlaySound && call.handle == sound;
+            return call.op == LoggedCall::Op::PlaySound && call.handle == sound;
         }));
     }
 
-    std::vector<RecordedCall> callsOf(RecordedCall::Op op) const
+    std::vector<LoggedCall> callsOf(LoggedCall::Op op) const
     {
-        std::vector<RecordedCall> found;
-        for (const RecordedCall& call : platform.calls()) {
+        std::vector<LoggedCall> found;
+        for (const LoggedCall& call : platform.calls()) {
             if (call.op == op) {
                 found.push_back(call);
             }
@@ -132,14 +132,14 @@ protected:
         return found;
     }
 
-    std::vector<RecordedCall> imagesDrawn() const { return callsOf(RecordedCall::Op::DrawImage); }
+    std::vector<LoggedCall> imagesDrawn() const { return callsOf(LoggedCall::Op::DrawImage); }
 
     // The voice of the last start of a sound, or -1.
     VoiceHandle lastVoiceOf(SoundHandle sound) const
     {
         VoiceHandle voice = -1;
-        for (const RecordedCall& call : platform.calls()) {
-            if (call.op == RecordedCall::Op::PlaySound && call.handle == sound) {
+        for (const LoggedCall& call : platform.calls()) {
+            if (call.op == LoggedCall::Op::PlaySound && call.handle == sound) {
                 voice = call.voice;
             }
         }

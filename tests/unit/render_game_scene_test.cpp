@@ -11,16 +11,16 @@ protected:
     std::vector<int> tags() const
     {
         std::vector<int> found;
-        for (const RecordedCall& call : platform.calls()) {
-            if (call.op == RecordedCall::Op::DrawImage) {
+        for (const LoggedCall& call : platform.calls()) {
+            if (call.op == LoggedCall::Op::DrawImage) {
                 found.push_back(call.handle);
-            } else if (call.op == RecordedCall::Op::FillBox) {
+            } else if (call.op == LoggedCall::Op::FillBox) {
                 found.push_back(-1);
             }
         }
         return found;
     }
-    std::vector<RecordedCall> boxes() const { return callsOf(RecordedCall::Op::FillBox); }
+    std::vector<LoggedCall> boxes() const { return callsOf(LoggedCall::Op::FillBox); }
 };
 
 constexpr int kBox = -1;
@@ -47,9 +47,9 @@ TEST_F(GameSceneTest, ANewGamesSidePanelShowsItsStartValuesInOrder)
     drawSidePanel(g, platform);
 
     std::vector<Placed> drawn;
-    for (const RecordedCall& call : platform.calls()) {
-        drawn.push_back(call.op == RecordedCall::Op::FillBox ? Placed{kBox, call.x, call.y}
-                                                             : Placed{call.handle, call.x, call.y});
+    for (const LoggedCall& call : platform.calls()) {
+        drawn.push_back(call.op == LoggedCall::Op::FillBox ? Placed{kBox, call.x, call.y}
+                                                           : Placed{call.handle, call.x, call.y});
     }
     const std::vector<Placed> expected = {
         {fake::gameUi, 0, 0},
@@ -340,7 +340,7 @@ TEST_F(GameSceneTest, WaveBannerPlacesTheNumberOrTheFinalPicture)
         platform.clearCalls();
         drawWaveBanner(g, platform);
         std::vector<Placed> drawn;
-        for (const RecordedCall& call : imagesDrawn()) {
+        for (const LoggedCall& call : imagesDrawn()) {
             drawn.push_back({call.handle, call.x, call.y});
         }
         EXPECT_EQ(drawn, c.expected) << "wave " << c.wave;
@@ -370,7 +370,7 @@ TEST_F(GameSceneTest, BackdropLayersLeapfrogAndAreDrawnInOrder)
 
     drawGameBackdrop(g, platform);
     std::vector<Placed> drawn;
-    for (const RecordedCall& call : imagesDrawn()) {
+    for (const LoggedCall& call : imagesDrawn()) {
         drawn.push_back({call.handle, call.x, call.y});
     }
     const int b = fake::gameBackground0;

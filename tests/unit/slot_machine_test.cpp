@@ -45,8 +45,8 @@ protected:
     std::vector<int> framesWithSound(SoundHandle sound) const
     {
         std::vector<int> frames;
-        for (const RecordedCall& call : platform.calls()) {
-            if (call.op == RecordedCall::Op::PlaySound && call.handle == sound) {
+        for (const LoggedCall& call : platform.calls()) {
+            if (call.op == LoggedCall::Op::PlaySound && call.handle == sound) {
                 frames.push_back(call.frame);
             }
         }
@@ -90,7 +90,7 @@ TEST_F(SlotMachineTest, ASpinStopsItsReelsOnTimeAndTheNextWaitsForTheJudgement)
         if (frame == 1) {
             EXPECT_FALSE(machine.idle);
             EXPECT_EQ(machine.spinCredits, 0);
-            EXPECT_EQ(platform.callsInFrame(1, RecordedCall::Op::PlaySound).size(), 1u);
+            EXPECT_EQ(platform.callsInFrame(1, LoggedCall::Op::PlaySound).size(), 1u);
             EXPECT_TRUE(reels[0].spinning && reels[1].spinning && reels[2].spinning);
         }
     }
@@ -117,12 +117,12 @@ TEST_F(SlotMachineTest, WithoutCreditsTheMachineStaysIdleAndShowsThreeLampsAndNo
     drawStopLamps(g, platform);
     drawSpinCredits(g, platform);
     std::vector<std::pair<int, int>> lamps;
-    for (const RecordedCall& call : imagesDrawn()) {
+    for (const LoggedCall& call : imagesDrawn()) {
         EXPECT_EQ(call.handle, fake::slotStopLamp);
         lamps.emplace_back(call.x, call.y);
     }
     EXPECT_EQ(lamps, (std::vector<std::pair<int, int>>{{688, 224}, {752, 224}, {816, 224}}));
-    EXPECT_TRUE(callsOf(RecordedCall::Op::FillBox).empty());
+    EXPECT_TRUE(callsOf(LoggedCall::Op::FillBox).empty());
 }
 
 TEST_F(SlotMachineTest, ReelsLampsAndCreditsAreDrawnByTheirState)
@@ -139,7 +139,7 @@ TEST_F(SlotMachineTest, ReelsLampsAndCreditsAreDrawnByTheirState)
     drawSpinCredits(g, platform);
 
     std::vector<Placed> drawn;
-    for (const RecordedCall& call : imagesDrawn()) {
+    for (const LoggedCall& call : imagesDrawn()) {
         drawn.push_back({call.handle, call.x, call.y});
     }
     const std::vector<Placed> expected = {
@@ -148,11 +148,11 @@ TEST_F(SlotMachineTest, ReelsLampsAndCreditsAreDrawnByTheirState)
         {fake::slotStopLamp, 688, 224},      {fake::slotStopLamp, 816, 224},
     };
     EXPECT_EQ(drawn, expected);
-    for (const RecordedCall& call : imagesDrawn()) {
+    for (const LoggedCall& call : imagesDrawn()) {
         EXPECT_EQ(call.colour, 0xffffffffu);
     }
 
-    const auto boxes = callsOf(RecordedCall::Op::FillBox);
+    const auto boxes = callsOf(LoggedCall::Op::FillBox);
     ASSERT_EQ(boxes.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(boxes[i].x, 652 + 16 * i);

@@ -267,8 +267,7 @@ TEST(WaveTimeline, ANewGameAnnouncesWaveOneThenSendsItsFirstEnemy)
     EXPECT_EQ(w.g.wave.entryIndex, 0);
     EXPECT_EQ(w.g.wave.spawnDelay, 120);
     EXPECT_TRUE(w.g.wave.bannerVisible);
-    const std::vector<RecordedCall> sounds =
-        w.platform.callsInFrame(61, RecordedCall::Op::PlaySound);
+    const std::vector<LoggedCall> sounds = w.platform.callsInFrame(61, LoggedCall::Op::PlaySound);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].handle, test::kWaveChangeSound);
     EXPECT_FALSE(sounds[0].loop);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "PngFrames.h"
 #include "core/GameState.h"
 #include "player/Progress.h"
 
@@ -18,29 +19,6 @@ bool parseInt(const std::string& text, long long low, long long high, long long&
     const auto result = std::from_chars(begin, end, value);
     return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= low &&
            value <= high;
-}
-
-bool parseKeyName(const std::string& name, int& code)
-{
-    static const struct {
-        const char* name;
-        int code;
-    } kNames[] = {
-        {"ESCAPE", 1}, {"1", 2},  {"2", 3},       {"3", 4},       {"W", 17},     {"A", 30},
-        {"S", 31},     {"D", 32}, {"LSHIFT", 42}, {"RSHIFT", 54}, {"SPACE", 57},
-    };
-    for (const auto& entry : kNames) {
-        if (name == entry.name) {
-            code = entry.code;
-            return true;
-        }
-    }
-    long long value = 0;
-    if (parseInt(name, 0, 255, value)) {
-        code = static_cast<int>(value);
-        return true;
-    }
-    return false;
 }
 
 // The values that --set accepts: those the game can reach in play.
@@ -108,9 +86,8 @@ bool checkCombination(const Options& options, std::string& error)
     return true;
 }
 
-}  // namespace
-
-const char* usageText()
+// Every option; a build without the renderer adds a line about --png.
+const char* fullUsageText()
 {
     return "usage: varkelo-replay [options]\n"
            "  --resources DIR     folder that contains Resources/ (default: current directory)\n"
@@ -142,6 +119,19 @@ const char* usageText()
            "line is compared with the state at that frame.\n"
            "exit status: 0 the run ended, 1 an asset cannot be loaded, 2 a bad command line,\n"
            "key script or recording, 3 the state does not match a recording's checksum\n";
+}
+
+}  // namespace
+
+const char* usageText()
+{
+    if (!hasPngRenderer()) {
+        static const std::string withoutRenderer =
+            std::string(fullUsageText()) +
+            "This build has no OpenGL renderer: --png is refused (exit status 2).\n";
+        return withoutRenderer.c_str();
+    }
+    return fullUsageText();
 }
 
 bool parseFrameList(const std::string& text, std::vector<FrameRange>& frames)
@@ -261,6 +251,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             if (!takeValue(options.pngDir)) {
                 return false;
             }
+            if (!hasPngRenderer()) {
+                error = "--png: this build has no OpenGL renderer to draw frames with";
+                return false;
+            }
         } else if (option == "--png-frames") {
             std::string text;
             if (!takeValue(text)) {
@@ -280,49 +274,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
         }
     }
     return checkCombination(options, error);
-}
-
-bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error)
-{
-    std::stringstream stream(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(stream, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        line = line.substr(0, line.find('#'));  // a comment runs to the end of its line
-        if (line.find_first_not_of(" \t") == std::string::npos) {
-            continue;
-        }
-        std::stringstream words(line);
-        std::string frameText;
-        std::string action;
-        std::string key;
-        std::string extra;
-        words >> frameText >> action >> key;
-        long long frame = 0;
-        KeyEvent event;
-        bool good = parseInt(frameText, 0, 2147483647LL, frame) && !key.empty() &&
-                    !(words >> extra) && parseKeyName(key, event.code);
-        if (action == "down") {
-            event.action = KeyEvent::Action::Down;
-        } else if (action == "up") {
-            event.action = KeyEvent::Action::Up;
-        } else if (action == "tap") {
-            event.action = KeyEvent::Action::Tap;
-        } else {
-            good = false;
-        }
-        if (!good) {
-            error = "bad key script line " + std::to_string(number) + ": " + line;
-            return false;
-        }
-        event.frame = static_cast<int>(frame);
-        events.push_back(event);
-    }
-    return true;
 }
 
 }  // namespace varkelo::replay

@@ -6,13 +6,6 @@
 
 namespace varkelo::replay {
 
-struct KeyEvent {
-    enum class Action { Down, Up, Tap };
-    int frame = 0;
-    Action action = Action::Down;
-    int code = 0;
-};
-
 struct ValueSetting {
     std::string name;  // money, level, exp, expToNext, hp, maxHp or bossHp
     int value = 0;
@@ -45,9 +38,6 @@ struct Options {
 
 // Parses the command line; on failure returns false with a one-line message.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
-
-// Parses a key script; on failure returns false with a message naming the line.
-bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
 
 // "1,60,300-310" -> {1-1, 60-60, 300-310}; frame numbers start at 1.
 bool parseFrameList(const std::string& text, std::vector<FrameRange>& frames);

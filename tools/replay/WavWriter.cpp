@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/LoadFailure.h"
+#include "platform/audio/Mp3Stream.h"
 
 namespace varkelo::replay {
 
@@ -55,17 +56,14 @@ WavWriter::~WavWriter()
     if (file_ != nullptr) {
         std::fclose(file_);
     }
+    bank_.stopAll();
     for (PcmSound* sound : sounds_) {
-        mixer_.release(sound);
+        delete sound;
     }
 }
 
 bool WavWriter::open(const std::string& path, std::string& error)
 {
-    if (!mixer_.openOffline()) {
-        error = "cannot open the sound decoder";
-        return false;
-    }
     if (path.empty()) {
         return true;
     }
@@ -86,12 +84,12 @@ int WavWriter::mixerVoice(VoiceHandle voice) const
     return voices_[static_cast<std::size_t>(voice) - 1];
 }
 
-void WavWriter::soundCall(const RecordedCall& call)
+void WavWriter::soundCall(const LoggedCall& call)
 {
     switch (call.op) {
-        case RecordedCall::Op::LoadSound:
+        case LoggedCall::Op::LoadSound:
             if (call.handle > static_cast<int>(sounds_.size())) {
-                PcmSound* sound = VoiceMixer::decode(call.path.c_str());
+                PcmSound* sound = decodeSoundFile(call.path.c_str()).release();
                 if (sound == nullptr) {
                     // Where the game itself would fail to load it.
                     std::fprintf(stderr, "%s\n",
@@ -102,27 +100,27 @@ void WavWriter::soundCall(const RecordedCall& call)
                 sounds_[static_cast<std::size_t>(call.handle) - 1] = sound;
             }
             break;
-        case RecordedCall::Op::PlaySound: {
+        case LoggedCall::Op::PlaySound: {
             PcmSound* sound = nullptr;
             if (call.handle >= 1 && call.handle <= static_cast<int>(sounds_.size())) {
                 sound = sounds_[static_cast<std::size_t>(call.handle) - 1];
             }
             voices_.resize(std::max(voices_.size(), static_cast<std::size_t>(call.voice)), 0);
             voices_[static_cast<std::size_t>(call.voice) - 1] =
-                mixer_.play(sound, call.loop, call.volume);
+                bank_.play(sound, call.loop, call.volume);
             break;
         }
-        case RecordedCall::Op::StopVoice:
-            mixer_.stop(mixerVoice(call.voice));
+        case LoggedCall::Op::StopVoice:
+            bank_.stop(mixerVoice(call.voice));
             break;
-        case RecordedCall::Op::PauseVoice:
-            mixer_.pause(mixerVoice(call.voice));
+        case LoggedCall::Op::PauseVoice:
+            bank_.pause(mixerVoice(call.voice));
             break;
-        case RecordedCall::Op::ResumeVoice:
-            mixer_.resume(mixerVoice(call.voice));
+        case LoggedCall::Op::ResumeVoice:
+            bank_.resume(mixerVoice(call.voice));
             break;
-        case RecordedCall::Op::SetVoiceVolume:
-            mixer_.setVolume(mixerVoice(call.voice), call.volume);
+        case LoggedCall::Op::SetVoiceVolume:
+            bank_.setVolume(mixerVoice(call.voice), call.volume);
             break;
         default:
             break;
@@ -132,8 +130,8 @@ void WavWriter::soundCall(const RecordedCall& call)
 void WavWriter::mixThrough(int frame)
 {
     while (framesMixed_ < frame && framesMixed_ < kMaxFrames) {
-        mixer_.render(block_.data(), kSamplesPerFrame);
-        lowestGains_.push_back(mixer_.takeLowestGain());
+        bank_.render(block_.data(), kSamplesPerFrame);
+        lowestGains_.push_back(bank_.master().takeLowestGain());
         for (std::size_t i = 0; i < block_.size(); ++i) {
             const int sample = block_[i];
             peak_ = std::max(peak_, sample < 0 ? -sample : sample);

@@ -7,12 +7,12 @@
 
 #include "platform/audio/VoiceBank.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/VoiceMixer.h"
 
 namespace varkelo::replay {
 
 // Mixes every sound a headless run plays into a 16-bit stereo 44.1 kHz PCM
-// WAV file, with the game's own decoding, voices and master stage: the sound
+// WAV file, with the game's own decoding, voices and master stage (all of
+// platform/audio, as the sound device has them, so no SDL): the sound
 // calls of a frame take effect at its start, and every frame adds one
 // sixtieth of a second.
 class WavWriter final : public SoundObserver {
@@ -28,9 +28,9 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     // Creates the file (an empty path writes none and only mixes); false
-    // with a message when it or the decoder cannot be opened.
+    // with a message when it cannot be written.
     bool open(const std::string& path, std::string& error);
-    void soundCall(const RecordedCall& call) override;
+    void soundCall(const LoggedCall& call) override;
     // Mixes every frame up to and including `frame` (the first is 1).
     void mixThrough(int frame);
     // Completes the file's header and closes it.
@@ -46,7 +46,7 @@ public:
 private:
     int mixerVoice(VoiceHandle voice) const;
 
-    VoiceMixer mixer_;
+    VoiceBank bank_;
     std::FILE* file_ = nullptr;
     std::vector<PcmSound*> sounds_;  // by handle - 1
     std::vector<int> voices_;        // the mixer's voice, by the platform's handle - 1

@@ -2,9 +2,6 @@
 // platform with a fixed seed and a scripted keyboard, and prints what the game
 // asked of the platform and what state it is in, frame by frame.
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,13 +10,15 @@
 #include <memory>
 #include <sstream>
 
+#include "PngFrames.h"
 #include "ReplayOptions.h"
 #include "StateJson.h"
 #include "WavWriter.h"
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/sdl/OffscreenRenderer.h"
-#include "shell/RecordingFormat.h"
+#include "shell/ChecksumCheck.h"
+#include "shell/KeyPlayer.h"
+#include "shell/KeyScript.h"
 
 namespace varkelo::replay {
 
@@ -86,98 +85,6 @@ private:
     const Options& options_;
 };
 
-// Renders the chosen frames with the game's own renderer and writes them out.
-class PngWriter final : public DrawObserver {
-public:
-    PngWriter(OffscreenRenderer& renderer, const Options& options)
-        : renderer_(renderer), options_(options)
-    {
-    }
-
-    void imageLoaded(ImageHandle handle, const std::string& path) override
-    {
-        std::string error;
-        if (!renderer_.loadImage(handle, path.c_str(), error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
-    }
-    void frameStarted(int frame) override
-    {
-        capturing_ = containsFrame(options_.pngFrames, frame);
-        if (capturing_) {
-            renderer_.startFrame();
-        }
-    }
-    void imageDrawn(float x, float y, ImageHandle image, float scaleX, float scaleY, float angle,
-                    std::uint32_t colour) override
-    {
-        if (capturing_) {
-            renderer_.drawImage(x, y, image, scaleX, scaleY, angle, colour);
-        }
-    }
-    void boxFilled(float x, float y, float w, float h, float angle, std::uint32_t colour) override
-    {
-        if (capturing_) {
-            renderer_.fillBox(x, y, w, h, angle, colour);
-        }
-    }
-    void frameFinished(int frame) override
-    {
-        if (!capturing_) {
-            return;
-        }
-        capturing_ = false;
-        renderer_.finishFrame();
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
-        std::string error;
-        if (!renderer_.writePng(options_.pngDir + name, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
-    }
-
-private:
-    OffscreenRenderer& renderer_;
-    const Options& options_;
-    bool capturing_ = false;
-};
-
-// The keyboard of every frame, from the key script's events.
-class KeyPlayer {
-public:
-    explicit KeyPlayer(std::vector<KeyEvent> events) : events_(std::move(events))
-    {
-        std::stable_sort(events_.begin(), events_.end(),
-                         [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
-    }
-
-    // Sets the keyboard as it stands from this frame's key read on.
-    void apply(int frame, HeadlessPlatform& platform)
-    {
-        for (int code : tapped_) {
-            platform.setKey(code, false);
-        }
-        tapped_.clear();
-        while (next_ < events_.size() && events_[next_].frame <= frame) {
-            const KeyEvent& event = events_[next_++];
-            if (event.frame < frame && event.action == KeyEvent::Action::Tap) {
-                continue;  // a tap before the first key read is never seen
-            }
-            platform.setKey(event.code, event.action != KeyEvent::Action::Up);
-            if (event.action == KeyEvent::Action::Tap) {
-                tapped_.push_back(event.code);
-            }
-        }
-    }
-
-private:
-    std::vector<KeyEvent> events_;
-    std::size_t next_ = 0;
-    std::vector<int> tapped_;
-};
-
 bool readScript(const std::string& input, std::string& text)
 {
     if (input == "-") {
@@ -197,19 +104,14 @@ bool readScript(const std::string& input, std::string& text)
 }
 
 // A recording gives its seed and its length unless the command line does.
-bool useRecording(const std::string& text, Options& options, Recording& recording,
-                  std::string& error)
+void useRecording(const Recording& recording, Options& options)
 {
-    if (!parseRecording(text, recording, error)) {
-        return false;
-    }
     if (!options.seedGiven) {
         options.seed = recording.seed;
     }
     if (!options.framesGiven) {
         options.frames = recording.endFrame;
     }
-    return true;
 }
 
 int run(int argc, char** argv)
@@ -224,7 +126,6 @@ int run(int argc, char** argv)
         std::fputs(usageText(), stdout);
         return 0;
     }
-    std::vector<KeyEvent> events;
     Recording recording;
     if (!options.input.empty()) {
         std::string script;
@@ -233,13 +134,12 @@ int run(int argc, char** argv)
                          options.input.c_str());
             return 2;
         }
-        if (!parseKeyScript(script, events, error)) {
+        if (!parseKeyScript(script, recording, error)) {
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 2;
         }
-        if (isRecordingText(script) && !useRecording(script, options, recording, error)) {
-            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
-            return 2;
+        if (recording.isRecording) {
+            useRecording(recording, options);
         }
     }
     if (!options.pngDir.empty()) {
@@ -271,14 +171,16 @@ int run(int argc, char** argv)
             return 1;
         }
     }
-    if (!options.resources.empty() && chdir(options.resources.c_str()) != 0) {
+    std::error_code changed;
+    if (!options.resources.empty() &&
+        (std::filesystem::current_path(options.resources, changed), changed)) {
         std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",
                      options.resources.c_str());
         return 2;
     }
 
     HeadlessPlatform platform;
-    platform.setRecording(false);
+    platform.setCallLog(false);
     if (options.trace) {
         platform.setTraceSink([&](const std::string& line) {
             if (inRange(options, platform.frame())) {
@@ -287,16 +189,14 @@ int run(int argc, char** argv)
             }
         });
     }
-    std::unique_ptr<OffscreenRenderer> renderer;
-    std::unique_ptr<PngWriter> pngWriter;
+    std::unique_ptr<DrawObserver> pngFrames;
     if (!options.pngDir.empty()) {
-        renderer = std::make_unique<OffscreenRenderer>();
-        if (!renderer->open(error)) {
+        pngFrames = startPngFrames(options, error);
+        if (pngFrames == nullptr) {
             std::fprintf(stderr, "varkelo-replay: cannot render offscreen: %s\n", error.c_str());
             return 1;
         }
-        pngWriter = std::make_unique<PngWriter>(*renderer, options);
-        platform.setDrawObserver(pngWriter.get());
+        platform.setDrawObserver(pngFrames.get());
     }
 
     if (wavWriter) {
@@ -306,7 +206,7 @@ int run(int argc, char** argv)
     ReplayHooks hooks(options);
     const auto g = std::make_unique<GameState>();
     g->hooks = &hooks;
-    KeyPlayer keys(std::move(events));
+    KeyPlayer keys(recording.events);
 
     auto printState = [&](int frame) {
         if (options.state && inRange(options, frame)) {
@@ -323,7 +223,7 @@ int run(int argc, char** argv)
     std::fflush(stdout);
     bool running = true;
     for (int frame = 1; frame <= options.frames && running; ++frame) {
-        keys.apply(frame, platform);
+        keys.apply(frame, platform.keyboard());
         running = runFrame(*g, platform);
         printState(frame);
         if (wavWriter) {

@@ -33,15 +33,15 @@ const std::string kUnknownPath = "?";
 // More voices at once than the game ever has.
 constexpr std::size_t kVoiceRoom = 256;
 
-bool isSoundCall(RecordedCall::Op op)
+bool isSoundCall(LoggedCall::Op op)
 {
     switch (op) {
-        case RecordedCall::Op::LoadSound:
-        case RecordedCall::Op::PlaySound:
-        case RecordedCall::Op::StopVoice:
-        case RecordedCall::Op::PauseVoice:
-        case RecordedCall::Op::ResumeVoice:
-        case RecordedCall::Op::SetVoiceVolume:
+        case LoggedCall::Op::LoadSound:
+        case LoggedCall::Op::PlaySound:
+        case LoggedCall::Op::StopVoice:
+        case LoggedCall::Op::PauseVoice:
+        case LoggedCall::Op::ResumeVoice:
+        case LoggedCall::Op::SetVoiceVolume:
             return true;
         default:
             return false;
@@ -55,10 +55,10 @@ HeadlessPlatform::HeadlessPlatform()
     voices_.reserve(kVoiceRoom);
 }
 
-std::vector<RecordedCall> HeadlessPlatform::callsInFrame(int frame, RecordedCall::Op op) const
+std::vector<LoggedCall> HeadlessPlatform::callsInFrame(int frame, LoggedCall::Op op) const
 {
-    std::vector<RecordedCall> found;
-    for (const RecordedCall& call : calls_) {
+    std::vector<LoggedCall> found;
+    for (const LoggedCall& call : calls_) {
         if (call.frame == frame && call.op == op) {
             found.push_back(call);
         }
@@ -102,7 +102,7 @@ bool HeadlessPlatform::isVoicePaused(VoiceHandle voice) const
     return found != nullptr && found->paused;
 }
 
-void HeadlessPlatform::record(RecordedCall call)
+void HeadlessPlatform::logCall(LoggedCall call)
 {
     call.frame = frame_;
     if (soundObserver_ != nullptr && isSoundCall(call.op)) {
@@ -111,63 +111,63 @@ void HeadlessPlatform::record(RecordedCall call)
     if (trace_) {
         std::string line = std::to_string(frame_) + " ";
         switch (call.op) {
-            case RecordedCall::Op::OpenWindow:
+            case LoggedCall::Op::OpenWindow:
                 line += format("openWindow %s %d %d", call.path.c_str(), call.w, call.h);
                 break;
-            case RecordedCall::Op::LoadImage:
+            case LoggedCall::Op::LoadImage:
                 line += format("loadImage %s %d", call.path.c_str(), call.handle);
                 break;
-            case RecordedCall::Op::LoadSound:
+            case LoggedCall::Op::LoadSound:
                 line += format("loadSound %s %d", call.path.c_str(), call.handle);
                 break;
-            case RecordedCall::Op::DrawImage:
+            case LoggedCall::Op::DrawImage:
                 line +=
                     format("drawImage %d %d %s %g %g %g %08x", call.x, call.y, call.path.c_str(),
                            static_cast<double>(call.scaleX), static_cast<double>(call.scaleY),
                            static_cast<double>(call.angle), call.colour);
                 break;
-            case RecordedCall::Op::FillBox:
+            case LoggedCall::Op::FillBox:
                 line += format("fillBox %d %d %d %d %g %08x %d", call.x, call.y, call.w, call.h,
                                static_cast<double>(call.angle), call.colour, call.fillMode);
                 break;
-            case RecordedCall::Op::PlaySound:
+            case LoggedCall::Op::PlaySound:
                 line += format("playSound %s %d %g %d", call.path.c_str(), call.loop ? 1 : 0,
                                static_cast<double>(call.volume), call.voice);
                 break;
-            case RecordedCall::Op::StopVoice:
+            case LoggedCall::Op::StopVoice:
                 line += format("stopVoice %d", call.voice);
                 break;
-            case RecordedCall::Op::PauseVoice:
+            case LoggedCall::Op::PauseVoice:
                 line += format("pauseVoice %d", call.voice);
                 break;
-            case RecordedCall::Op::ResumeVoice:
+            case LoggedCall::Op::ResumeVoice:
                 line += format("resumeVoice %d", call.voice);
                 break;
-            case RecordedCall::Op::SetVoiceVolume:
+            case LoggedCall::Op::SetVoiceVolume:
                 line +=
                     format("setVoiceVolume %d %g", call.voice, static_cast<double>(call.volume));
                 break;
-            case RecordedCall::Op::CloseWindow:
+            case LoggedCall::Op::CloseWindow:
                 line += "closeWindow";
                 break;
         }
         trace_(line);
     }
-    if (recording_) {
+    if (callLog_) {
         calls_.push_back(std::move(call));
     }
 }
 
-void HeadlessPlatform::recordVoiceCall(RecordedCall::Op op, VoiceHandle voice, float volume)
+void HeadlessPlatform::logVoiceCall(LoggedCall::Op op, VoiceHandle voice, float volume)
 {
-    if (!recordsSoundCalls()) {
+    if (!logsSoundCalls()) {
         return;
     }
-    RecordedCall call;
+    LoggedCall call;
     call.op = op;
     call.voice = voice;
     call.volume = volume;
-    record(std::move(call));
+    logCall(std::move(call));
 }
 
 HeadlessPlatform::Voice* HeadlessPlatform::findVoice(VoiceHandle voice)
@@ -200,12 +200,12 @@ void HeadlessPlatform::updateVoiceEnd(Voice& voice) const
 
 void HeadlessPlatform::openWindow(const char* title, int width, int height, bool)
 {
-    RecordedCall call;
-    call.op = RecordedCall::Op::OpenWindow;
+    LoggedCall call;
+    call.op = LoggedCall::Op::OpenWindow;
     call.path = title;
     call.w = width;
     call.h = height;
-    record(std::move(call));
+    logCall(std::move(call));
 }
 
 bool HeadlessPlatform::pumpMessages()
@@ -278,9 +278,9 @@ void HeadlessPlatform::holdSound(bool held)
 
 void HeadlessPlatform::closeWindow()
 {
-    RecordedCall call;
-    call.op = RecordedCall::Op::CloseWindow;
-    record(std::move(call));
+    LoggedCall call;
+    call.op = LoggedCall::Op::CloseWindow;
+    logCall(std::move(call));
 }
 
 ImageHandle HeadlessPlatform::loadImage(const char* path)
@@ -300,11 +300,11 @@ ImageHandle HeadlessPlatform::loadImage(const char* path)
             drawObserver_->imageLoaded(handle, path);
         }
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::LoadImage;
+    LoggedCall call;
+    call.op = LoggedCall::Op::LoadImage;
     call.path = path;
     call.handle = handle;
-    record(std::move(call));
+    logCall(std::move(call));
     return handle;
 }
 
@@ -327,11 +327,11 @@ SoundHandle HeadlessPlatform::loadSound(const char* path)
         handle = static_cast<SoundHandle>(sounds_.size());
         soundHandles_.emplace(path, handle);
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::LoadSound;
+    LoggedCall call;
+    call.op = LoggedCall::Op::LoadSound;
     call.path = path;
     call.handle = handle;
-    record(std::move(call));
+    logCall(std::move(call));
     return handle;
 }
 
@@ -341,11 +341,11 @@ void HeadlessPlatform::drawImage(float x, float y, ImageHandle image, float scal
     if (drawObserver_ != nullptr) {
         drawObserver_->imageDrawn(x, y, image, scaleX, scaleY, angle, colour);
     }
-    if (!recordsCalls()) {
+    if (!logsCalls()) {
         return;
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::DrawImage;
+    LoggedCall call;
+    call.op = LoggedCall::Op::DrawImage;
     call.handle = image;
     call.path = pathOf(image);
     call.x = static_cast<int>(x);
@@ -354,7 +354,7 @@ void HeadlessPlatform::drawImage(float x, float y, ImageHandle image, float scal
     call.scaleY = scaleY;
     call.angle = angle;
     call.colour = colour;
-    record(std::move(call));
+    logCall(std::move(call));
 }
 
 void HeadlessPlatform::fillBox(float x, float y, float w, float h, float angle,
@@ -363,11 +363,11 @@ void HeadlessPlatform::fillBox(float x, float y, float w, float h, float angle,
     if (drawObserver_ != nullptr) {
         drawObserver_->boxFilled(x, y, w, h, angle, colour);
     }
-    if (!recordsCalls()) {
+    if (!logsCalls()) {
         return;
     }
-    RecordedCall call;
-    call.op = RecordedCall::Op::FillBox;
+    LoggedCall call;
+    call.op = LoggedCall::Op::FillBox;
     call.x = static_cast<int>(x);
     call.y = static_cast<int>(y);
     call.w = static_cast<int>(w);
@@ -375,7 +375,7 @@ void HeadlessPlatform::fillBox(float x, float y, float w, float h, float angle,
     call.angle = angle;
     call.colour = colour;
     call.fillMode = fillMode;
-    record(std::move(call));
+    logCall(std::move(call));
 }
 
 VoiceHandle HeadlessPlatform::playSound(SoundHandle sound, bool loop, float volume)
@@ -401,15 +401,15 @@ VoiceHandle HeadlessPlatform::playSound(SoundHandle sound, bool loop, float volu
     }
     const VoiceHandle handle = voice.handle;
 
-    if (recordsSoundCalls()) {
-        RecordedCall call;
-        call.op = RecordedCall::Op::PlaySound;
+    if (logsSoundCalls()) {
+        LoggedCall call;
+        call.op = LoggedCall::Op::PlaySound;
         call.handle = sound;
         call.path = soundPathOf(sound);
         call.loop = loop;
         call.volume = volume;
         call.voice = handle;
-        record(std::move(call));
+        logCall(std::move(call));
     }
     return handle;
 }
@@ -419,7 +419,7 @@ void HeadlessPlatform::stopVoice(VoiceHandle voice)
     if (Voice* found = findVoice(voice)) {
         found->stopped = true;
     }
-    recordVoiceCall(RecordedCall::Op::StopVoice, voice);
+    logVoiceCall(LoggedCall::Op::StopVoice, voice);
 }
 
 void HeadlessPlatform::pauseVoice(VoiceHandle voice)
@@ -431,7 +431,7 @@ void HeadlessPlatform::pauseVoice(VoiceHandle voice)
             found->pausedAt = frame_;
         }
     }
-    recordVoiceCall(RecordedCall::Op::PauseVoice, voice);
+    logVoiceCall(LoggedCall::Op::PauseVoice, voice);
 }
 
 void HeadlessPlatform::resumeVoice(VoiceHandle voice)
@@ -442,7 +442,7 @@ void HeadlessPlatform::resumeVoice(VoiceHandle voice)
             found->endFrame += frame_ - found->pausedAt;
         }
     }
-    recordVoiceCall(RecordedCall::Op::ResumeVoice, voice);
+    logVoiceCall(LoggedCall::Op::ResumeVoice, voice);
 }
 
 void HeadlessPlatform::setVoiceVolume(VoiceHandle voice, float volume)
@@ -450,7 +450,7 @@ void HeadlessPlatform::setVoiceVolume(VoiceHandle voice, float volume)
     if (Voice* found = findVoice(voice)) {
         found->volume = volume < 0.0f ? 0.0f : volume;
     }
-    recordVoiceCall(RecordedCall::Op::SetVoiceVolume, voice, volume);
+    logVoiceCall(LoggedCall::Op::SetVoiceVolume, voice, volume);
 }
 
 bool HeadlessPlatform::isVoicePlaying(VoiceHandle voice)

@@ -12,7 +12,7 @@
 namespace varkelo {
 
 // One platform call as the headless backend saw it.
-struct RecordedCall {
+struct LoggedCall {
     enum class Op {
         OpenWindow,
         LoadImage,
@@ -63,10 +63,10 @@ public:
 class SoundObserver {
 public:
     virtual ~SoundObserver() = default;
-    virtual void soundCall(const RecordedCall& call) = 0;
+    virtual void soundCall(const LoggedCall& call) = 0;
 };
 
-// A platform with no window, no audio device and no pacing. It records every
+// A platform with no window, no audio device and no pacing. It logs every
 // call, keeps the keyboard state the driver sets, checks that every loaded
 // file is there, and models voices as the real backend plays them: a looping
 // voice until it is stopped, a one-shot voice for the sound's real length.
@@ -90,12 +90,12 @@ public:
     int pausedFrames() const { return pausedFrames_; }
     int frame() const { return frame_; }
 
-    // Calls are kept in calls() while recording is on (the default).
-    void setRecording(bool on) { recording_ = on; }
-    const std::vector<RecordedCall>& calls() const { return calls_; }
+    // Calls are kept in calls(), the call log, while it is on (the default).
+    void setCallLog(bool on) { callLog_ = on; }
+    const std::vector<LoggedCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     // Calls of one kind made in one frame.
-    std::vector<RecordedCall> callsInFrame(int frame, RecordedCall::Op op) const;
+    std::vector<LoggedCall> callsInFrame(int frame, LoggedCall::Op op) const;
 
     // Each printable call as a trace line "<frame> <op> <args>".
     void setTraceSink(std::function<void(const std::string&)> sink) { trace_ = std::move(sink); }
@@ -151,14 +151,14 @@ private:
         int lengthFrames = 0;
     };
 
-    void record(RecordedCall call);
-    void recordVoiceCall(RecordedCall::Op op, VoiceHandle voice, float volume = 0.0f);
+    void logCall(LoggedCall call);
+    void logVoiceCall(LoggedCall::Op op, VoiceHandle voice, float volume = 0.0f);
     Voice* findVoice(VoiceHandle voice);
     const Voice* findVoice(VoiceHandle voice) const;
     void updateVoiceEnd(Voice& voice) const;
     // Whether anyone keeps or looks at the calls of a kind.
-    bool recordsCalls() const { return recording_ || static_cast<bool>(trace_); }
-    bool recordsSoundCalls() const { return recordsCalls() || soundObserver_ != nullptr; }
+    bool logsCalls() const { return callLog_ || static_cast<bool>(trace_); }
+    bool logsSoundCalls() const { return logsCalls() || soundObserver_ != nullptr; }
 
     std::uint8_t keyboard_[kKeyCount] = {};
     std::uint8_t sampled_[kKeyCount] = {};
@@ -170,8 +170,8 @@ private:
     bool soundHeld_ = false;
     int soundHeldAt_ = 0;
     int frame_ = 0;
-    bool recording_ = true;
-    std::vector<RecordedCall> calls_;
+    bool callLog_ = true;
+    std::vector<LoggedCall> calls_;
     std::function<void(const std::string&)> trace_;
     DrawObserver* drawObserver_ = nullptr;
     SoundObserver* soundObserver_ = nullptr;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/sdl/Mp3Stream.h"
+#include "platform/audio/Mp3Stream.h"
 #include "platform/sdl/QuietStderr.h"
 
 namespace varkelo {
@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
-// Sounds longer than this, in seconds, are decoded as they play.
-constexpr double kStreamLongerThan = 10.0;
 
 using Guard = std::lock_guard<std::mutex>;
 
@@ -108,9 +106,10 @@ void VoiceMixer::close()
 
 PcmSound* VoiceMixer::decode(const char* path)
 {
-    // The music is decoded as it plays, not kept decoded.
-    if (std::unique_ptr<PcmSound> streamed = openStreamedMp3(path, kStreamLongerThan)) {
-        return streamed.release();
+    // The game's own files, as the WAV writer decodes them too; the mixer
+    // only decodes what is not an MP3 at the mix rate.
+    if (std::unique_ptr<PcmSound> decoded = decodeSoundFile(path)) {
+        return decoded.release();
     }
     Mix_Chunk* chunk = Mix_LoadWAV(path);
     if (chunk == nullptr) {

@@ -7,10 +7,11 @@
 
 namespace varkelo {
 
-// Sound voices on the sound device: SDL2_mixer opens the device and decodes
-// the files, and our own voice bank (fixed voices, a gain of ours per voice
-// that may go above 1.0, and the master stage) makes every sample the device
-// plays. Handles rise from 1 and are never reused.
+// Sound voices on the sound device: SDL2_mixer opens the device, the game's
+// own decoder (platform/audio) decodes the files, and our voice bank (fixed
+// voices, a gain of ours per voice that may go above 1.0, and the master
+// stage) makes every sample the device plays. Handles rise from 1 and are
+// never reused.
 //
 // Opened offline, nothing is sent to the device and the owner pulls the mix
 // with render() instead, through the very same voices and master stage.
@@ -31,7 +32,8 @@ public:
     bool isOpen() const { return open_; }
 
     // Decodes a sound file (the mixer must be open): completely, or, for a
-    // long MP3, as it plays. nullptr when it cannot be decoded.
+    // long MP3, as it plays. nullptr when it cannot be decoded. Files other
+    // than the game's own MP3s are left to SDL2_mixer.
     static PcmSound* decode(const char* path);
     // Stops every voice that plays the sound, then frees it.
     void release(PcmSound* sound);

@@ -1,4 +1,4 @@
-#include "platform/sdl/Mp3Stream.h"
+#include "platform/audio/Mp3Stream.h"
 
 #include <mpg123.h>
 
@@ -142,6 +142,25 @@ std::shared_ptr<const Bytes> readFile(const char* path)
     return bytes;
 }
 
+// The game's short sounds were first decoded through the sound device's
+// format converter, which widens a mono file to stereo in floating point
+// eight samples at a time and converts the few stereo samples left over at
+// the end on their own, scaled by 32767/32768 and cut toward zero: one step
+// nearer silence. The same step is taken here, so that every sound is,
+// sample for sample, what the game has always played.
+void matchDeviceConverter(std::vector<std::int16_t>& mono)
+{
+    constexpr std::size_t kGroup = 4;  // mono frames that fill eight stereo samples
+    for (std::size_t i = mono.size() - mono.size() % kGroup; i < mono.size(); ++i) {
+        const int value = mono[i];
+        if (value > 0) {
+            mono[i] = static_cast<std::int16_t>(value - 1);
+        } else if (value < 0 && value > -32768) {
+            mono[i] = static_cast<std::int16_t>(value + 1);
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<PcmSound> openStreamedMp3(const char* path, double seconds)
@@ -172,6 +191,59 @@ std::unique_ptr<PcmSound> openStreamedMp3(const char* path, double seconds)
     first->rewind();
     sound->streams.push_back(std::move(first));
     return sound;
+}
+
+std::unique_ptr<PcmSound> decodeMp3(const char* path)
+{
+    const std::shared_ptr<const Bytes> bytes = readFile(path);
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    Mp3Stream stream(bytes);
+    std::size_t frames = 0;
+    int channels = 0;
+    if (!stream.open() || !stream.measure(frames, channels)) {
+        return nullptr;
+    }
+    stream.rewind();
+    auto sound = std::make_unique<PcmSound>();
+    sound->channels = channels;
+    std::vector<std::int16_t>& samples = sound->samples;
+    constexpr std::size_t kChunk = 4096;
+    std::size_t got = 0;
+    do {
+        const std::size_t at = samples.size();
+        samples.resize(at + kChunk * static_cast<std::size_t>(channels));
+        got = stream.read(samples.data() + at, kChunk);
+        samples.resize(at + got * static_cast<std::size_t>(channels));
+    } while (got == kChunk);
+    if (samples.empty()) {
+        return nullptr;
+    }
+    if (channels == 1) {
+        matchDeviceConverter(samples);
+    } else {
+        bool same = true;
+        for (std::size_t i = 0; i + 1 < samples.size() && same; i += 2) {
+            same = samples[i] == samples[i + 1];
+        }
+        if (same) {
+            for (std::size_t i = 0; 2 * i < samples.size(); ++i) {
+                samples[i] = samples[2 * i];
+            }
+            samples.resize(samples.size() / 2);
+            sound->channels = 1;
+        }
+    }
+    return sound;
+}
+
+std::unique_ptr<PcmSound> decodeSoundFile(const char* path)
+{
+    if (std::unique_ptr<PcmSound> streamed = openStreamedMp3(path, kStreamSoundsLongerThan)) {
+        return streamed;
+    }
+    return decodeMp3(path);
 }
 
 }  // namespace varkelo
