@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs
 # every test, in named steps, each printing its name and how long it took:
-#   install, configure, build, format, unit, integration, golden, window, sanitize
+#   install, configure, build, format, unit, integration, golden, window,
+#   headless (the replay tool and its tests built with no SDL and no OpenGL), sanitize
 # VARKELO_SKIP_SANITIZE=1 leaves out the sanitizer build and its runs.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,6 +46,13 @@ step unit suite -L unit
 step integration suite -L integration
 step golden suite -L golden
 step window suite -L window
+headless() {
+  local dir=$here/build-headless
+  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVARKELO_WERROR=ON -DVARKELO_HEADLESS_ONLY=ON
+  cmake --build "$dir" --parallel "$jobs"
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+}
+step headless headless
 if [[ -z ${VARKELO_SKIP_SANITIZE:-} ]]; then
   step sanitize "$here/scripts/sanitize.sh"
 fi
