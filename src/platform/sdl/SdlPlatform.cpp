@@ -23,6 +23,7 @@
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/PictureFile.h"
+#include "platform/sdl/RealWindowSize.h"
 #include "platform/sdl/ScaledPresenter.h"
 #include "platform/sdl/StopSignals.h"
 #include "platform/sdl/VoiceMixer.h"
@@ -159,10 +160,17 @@ struct SdlPlatform::Impl {
     // and stores sRGB; otherwise into the picture's own target, to be scaled.
     void beginPicture()
     {
-        drawableWidth = pictureSize;
-        drawableHeight = pictureSize;
         if (window != nullptr) {
-            SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+            const int lastWidth = drawableWidth;
+            const int lastHeight = drawableHeight;
+            realDrawableSize(window, drawableWidth, drawableHeight);
+            // The window may change size without a word from SDL.
+            if (drawableWidth != lastWidth || drawableHeight != lastHeight) {
+                pausedPictureStale = true;
+            }
+        } else {
+            drawableWidth = pictureSize;
+            drawableHeight = pictureSize;
         }
         drawingDirect =
             windowIsSrgb && drawableWidth == pictureSize && drawableHeight == pictureSize;
