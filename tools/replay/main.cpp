@@ -18,6 +18,7 @@
 #include "WavWriter.h"
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/GameAssetCheck.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "shell/RecordingFormat.h"
 
@@ -279,6 +280,10 @@ int run(int argc, char** argv)
 
     HeadlessPlatform platform;
     platform.setRecording(false);
+    // Every picture and sound is judged by the game's own decoders.
+    const auto gameCheck = std::make_shared<GameAssetCheck>();
+    platform.setAssetCheck(
+        [gameCheck](AssetType type, const char* path) { return (*gameCheck)(type, path); });
     if (options.trace) {
         platform.setTraceSink([&](const std::string& line) {
             if (inRange(options, platform.frame())) {

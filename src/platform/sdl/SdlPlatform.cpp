@@ -15,6 +15,8 @@
 
 #include "platform/HeldKeys.h"
 #include "platform/LoadFailure.h"
+#include "platform/Mp3Length.h"
+#include "platform/PictureBudget.h"
 #include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/FrameDrawList.h"
 #include "platform/sdl/FramePacing.h"
@@ -81,6 +83,7 @@ struct SdlPlatform::Impl {
 
     std::unordered_map<std::string, ImageHandle> imageHandles;
     int imageCount = 0;
+    PictureBudget pictureBudget;
     std::unordered_map<std::string, SoundHandle> soundHandles;
     std::vector<PcmSound*> sounds;  // by handle - 1
 
@@ -218,8 +221,10 @@ struct SdlPlatform::Impl {
         std::fprintf(stderr, "%s\n", message.text.c_str());
         std::fflush(stderr);
         endAtOnceOnStopSignals(1);  // the box reads no quit message
+        // The box is as wide as its longest line: the long English one is
+        // wrapped to fit the screen. Standard error keeps it on one line.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message.caption.c_str(),
-                                 message.text.c_str(), window);
+                                 wrapLines(message.text, kMessageBoxColumns).c_str(), window);
         close();
         std::exit(1);
     }
@@ -493,7 +498,8 @@ ImageHandle SdlPlatform::loadImage(const char* path)
     }
     DecodedPicture picture;
     std::string error;
-    if (!isReadableFile(path) || !decodePicture(path, picture, error)) {
+    if (!isReadableFile(path) || !takePictureFromBudget(p.pictureBudget, path) ||
+        !decodePicture(path, picture, error)) {
         p.failToLoad(AssetType::Picture, path);
     }
     const ImageHandle handle = ++p.imageCount;
@@ -508,7 +514,9 @@ SoundHandle SdlPlatform::loadSound(const char* path)
     if (const auto known = p.soundHandles.find(path); known != p.soundHandles.end()) {
         return known->second;
     }
-    if (!isReadableFile(path)) {
+    // Without a sound device nothing is decoded, but a file named .mp3 must
+    // still be an MP3.
+    if (!isReadableFile(path) || !holdsWhatItsNameSays(path)) {
         p.failToLoad(AssetType::Sound, path);
     }
     PcmSound* decoded = nullptr;

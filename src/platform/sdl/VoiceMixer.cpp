@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/Mp3Length.h"
 #include "platform/sdl/Mp3Stream.h"
 #include "platform/sdl/QuietStderr.h"
 
@@ -108,6 +109,11 @@ void VoiceMixer::close()
 
 PcmSound* VoiceMixer::decode(const char* path)
 {
+    // The mixer tells a file's kind by its first bytes: a file named .mp3
+    // must be an MP3.
+    if (!holdsWhatItsNameSays(path)) {
+        return nullptr;
+    }
     // The music is decoded as it plays, not kept decoded.
     if (std::unique_ptr<PcmSound> streamed = openStreamedMp3(path, kStreamLongerThan)) {
         return streamed.release();
