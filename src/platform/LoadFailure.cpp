@@ -65,6 +65,73 @@ LoadFailureMessage loadFailureMessage(AssetType type, const std::string& path)
     return message;
 }
 
+namespace {
+
+// The length in bytes of the UTF-8 character starting with this byte.
+std::size_t characterBytes(unsigned char lead)
+{
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xe0) == 0xc0) {
+        return 2;
+    }
+    return (lead & 0xf0) == 0xe0 ? 3 : ((lead & 0xf8) == 0xf0 ? 4 : 1);
+}
+
+void wrapLine(const std::string& line, int columns, std::string& out)
+{
+    std::size_t start = 0;
+    while (start < line.size()) {
+        int width = 0;
+        std::size_t at = start;
+        std::size_t breakAfter = std::string::npos;  // where the line may end
+        bool breakAtSpace = false;
+        while (at < line.size()) {
+            const std::size_t bytes = characterBytes(static_cast<unsigned char>(line[at]));
+            const int taken = bytes == 1 ? 1 : 2;
+            if (width + taken > columns) {
+                break;
+            }
+            width += taken;
+            const char c = line[at];
+            at += bytes;
+            if (c == ' ' || c == '/' || c == ',') {
+                breakAfter = at;
+                breakAtSpace = c == ' ';
+            }
+        }
+        if (at >= line.size()) {
+            out.append(line, start, std::string::npos);
+            return;
+        }
+        if (breakAfter == std::string::npos || breakAfter <= start) {
+            breakAfter = at;  // nowhere to break: cut where it is full
+            breakAtSpace = false;
+        }
+        out.append(line, start, breakAfter - start - (breakAtSpace ? 1 : 0)).append("\n");
+        start = breakAfter;
+    }
+}
+
+}  // namespace
+
+std::string wrapLines(const std::string& text, int columns)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        wrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                 columns, out);
+        if (end == std::string::npos) {
+            return out;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+}
+
 bool isReadableFile(const char* path)
 {
     struct stat info {};

@@ -28,6 +28,16 @@ void rememberResourceSearch(std::vector<SearchedFolder> searched);
 std::string loadFailureDetail(const std::string& path, const std::string& workingDirectory,
                               const std::vector<SearchedFolder>& searched);
 
+// The widest line the message box shows, in columns of a narrow letter (a
+// Japanese character takes two): the box stays well inside a 1366-pixel
+// screen.
+constexpr int kMessageBoxColumns = 80;
+
+// The text with every line wider than `columns` broken into lines that are
+// not: after a space (which goes), or after a '/' or ',' inside a long path;
+// a run with neither is cut where the line is full.
+std::string wrapLines(const std::string& text, int columns);
+
 // True when the file exists and can be opened for reading.
 bool isReadableFile(const char* path);
 

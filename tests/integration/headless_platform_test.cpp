@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/headless/Mp3Length.h"
+#include "platform/Mp3Length.h"
 
 namespace varkelo {
 namespace {

@@ -19,6 +19,9 @@
 #include "shell/ChecksumCheck.h"
 #include "shell/KeyPlayer.h"
 #include "shell/KeyScript.h"
+#ifndef VARKELO_HEADLESS_ONLY
+#include "platform/sdl/GameAssetCheck.h"
+#endif
 
 namespace varkelo::replay {
 
@@ -181,6 +184,13 @@ int run(int argc, char** argv)
 
     HeadlessPlatform platform;
     platform.setCallLog(false);
+#ifndef VARKELO_HEADLESS_ONLY
+    // Every picture and sound is judged by the game's own decoders. A build
+    // without SDL has only the headless backend's own checks.
+    const auto gameCheck = std::make_shared<GameAssetCheck>();
+    platform.setAssetCheck(
+        [gameCheck](AssetType type, const char* path) { return (*gameCheck)(type, path); });
+#endif
     if (options.trace) {
         platform.setTraceSink([&](const std::string& line) {
             if (inRange(options, platform.frame())) {

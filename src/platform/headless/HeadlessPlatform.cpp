@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/LoadFailure.h"
-#include "platform/headless/Mp3Length.h"
+#include "platform/Mp3Length.h"
 #include "platform/headless/PictureCheck.h"
 
 namespace varkelo {
@@ -290,7 +290,10 @@ ImageHandle HeadlessPlatform::loadImage(const char* path)
     if (known != imageHandles_.end()) {
         handle = known->second;
     } else {
-        if (!isReadableFile(path) || !pictureDecodes(path)) {
+        const bool loads =
+            isReadableFile(path) && takePictureFromBudget(pictureBudget_, path) &&
+            (assetCheck_ ? assetCheck_(AssetType::Picture, path) : pictureDecodes(path));
+        if (!loads) {
             failLoad(AssetType::Picture, path);
         }
         imagePaths_.emplace_back(path);
@@ -315,11 +318,11 @@ SoundHandle HeadlessPlatform::loadSound(const char* path)
     if (known != soundHandles_.end()) {
         handle = known->second;
     } else {
-        if (!isReadableFile(path)) {
-            failLoad(AssetType::Sound, path);
-        }
-        // A file without MPEG audio frames is one the mixer cannot decode.
-        const double seconds = mp3DurationSeconds(path);
+        const bool loads =
+            isReadableFile(path) &&
+            (assetCheck_ ? assetCheck_(AssetType::Sound, path) : holdsWhatItsNameSays(path));
+        // A file without MPEG audio frames is one whose length is not known.
+        const double seconds = loads ? mp3DurationSeconds(path) : 0.0;
         if (seconds <= 0.0) {
             failLoad(AssetType::Sound, path);
         }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/HeldKeys.h"
+#include "platform/LoadFailure.h"
+#include "platform/PictureBudget.h"
 #include "platform/Platform.h"
 
 namespace varkelo {
@@ -101,6 +103,12 @@ public:
     void setTraceSink(std::function<void(const std::string&)> sink) { trace_ = std::move(sink); }
     void setDrawObserver(DrawObserver* observer) { drawObserver_ = observer; }
     void setSoundObserver(SoundObserver* observer) { soundObserver_ = observer; }
+    // Whether a picture or sound file can be loaded; by default, a PNG that
+    // decodes whole and a file with MP3 frames in it. A tool that must fail
+    // where the game fails gives the game's own decoders here. Loaded
+    // pictures count against the game's decoded picture budget either way.
+    using AssetCheck = std::function<bool(AssetType, const char*)>;
+    void setAssetCheck(AssetCheck check) { assetCheck_ = std::move(check); }
 
     // Length of a loaded sound in frames of 1/60 s.
     int soundLengthFrames(SoundHandle sound) const;
@@ -175,6 +183,8 @@ private:
     std::function<void(const std::string&)> trace_;
     DrawObserver* drawObserver_ = nullptr;
     SoundObserver* soundObserver_ = nullptr;
+    AssetCheck assetCheck_;
+    PictureBudget pictureBudget_;
 
     std::unordered_map<std::string, ImageHandle> imageHandles_;
     std::vector<std::string> imagePaths_;  // by handle - 1

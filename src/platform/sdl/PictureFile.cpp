@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/PictureHeader.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace varkelo {
 
@@ -18,7 +19,13 @@ bool decodePicture(const char* path, DecodedPicture& picture, std::string& error
                 " x " + std::to_string(kMaxPictureSide) + " pixels";
         return false;
     }
-    SDL_Surface* loaded = IMG_Load(path);
+    SDL_Surface* loaded = nullptr;
+    {
+        // The PNG library prints its own line about a broken file; the
+        // error says the same, and the load failure says what it comes to.
+        const QuietStderr quiet;
+        loaded = IMG_Load(path);
+    }
     if (loaded == nullptr) {
         error = std::string(path) + ": " + IMG_GetError();
         return false;

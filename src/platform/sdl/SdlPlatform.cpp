@@ -15,6 +15,8 @@
 
 #include "platform/HeldKeys.h"
 #include "platform/LoadFailure.h"
+#include "platform/Mp3Length.h"
+#include "platform/PictureBudget.h"
 #include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/FrameDrawList.h"
 #include "platform/sdl/FramePacing.h"
@@ -23,6 +25,7 @@
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/PictureFile.h"
+#include "platform/sdl/RealWindowSize.h"
 #include "platform/sdl/ScaledPresenter.h"
 #include "platform/sdl/StopSignals.h"
 #include "platform/sdl/VoiceMixer.h"
@@ -80,6 +83,7 @@ struct SdlPlatform::Impl {
 
     std::unordered_map<std::string, ImageHandle> imageHandles;
     int imageCount = 0;
+    PictureBudget pictureBudget;
     std::unordered_map<std::string, SoundHandle> soundHandles;
     std::vector<PcmSound*> sounds;  // by handle - 1
 
@@ -159,10 +163,17 @@ struct SdlPlatform::Impl {
     // and stores sRGB; otherwise into the picture's own target, to be scaled.
     void beginPicture()
     {
-        drawableWidth = pictureSize;
-        drawableHeight = pictureSize;
         if (window != nullptr) {
-            SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+            const int lastWidth = drawableWidth;
+            const int lastHeight = drawableHeight;
+            realDrawableSize(window, drawableWidth, drawableHeight);
+            // The window may change size without a word from SDL.
+            if (drawableWidth != lastWidth || drawableHeight != lastHeight) {
+                pausedPictureStale = true;
+            }
+        } else {
+            drawableWidth = pictureSize;
+            drawableHeight = pictureSize;
         }
         drawingDirect =
             windowIsSrgb && drawableWidth == pictureSize && drawableHeight == pictureSize;
@@ -210,8 +221,10 @@ struct SdlPlatform::Impl {
         std::fprintf(stderr, "%s\n", message.text.c_str());
         std::fflush(stderr);
         endAtOnceOnStopSignals(1);  // the box reads no quit message
+        // The box is as wide as its longest line: the long English one is
+        // wrapped to fit the screen. Standard error keeps it on one line.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message.caption.c_str(),
-                                 message.text.c_str(), window);
+                                 wrapLines(message.text, kMessageBoxColumns).c_str(), window);
         close();
         std::exit(1);
     }
@@ -485,7 +498,8 @@ ImageHandle SdlPlatform::loadImage(const char* path)
     }
     DecodedPicture picture;
     std::string error;
-    if (!isReadableFile(path) || !decodePicture(path, picture, error)) {
+    if (!isReadableFile(path) || !takePictureFromBudget(p.pictureBudget, path) ||
+        !decodePicture(path, picture, error)) {
         p.failToLoad(AssetType::Picture, path);
     }
     const ImageHandle handle = ++p.imageCount;
@@ -500,7 +514,9 @@ SoundHandle SdlPlatform::loadSound(const char* path)
     if (const auto known = p.soundHandles.find(path); known != p.soundHandles.end()) {
         return known->second;
     }
-    if (!isReadableFile(path)) {
+    // Without a sound device nothing is decoded, but a file named .mp3 must
+    // still be an MP3.
+    if (!isReadableFile(path) || !holdsWhatItsNameSays(path)) {
         p.failToLoad(AssetType::Sound, path);
     }
     PcmSound* decoded = nullptr;

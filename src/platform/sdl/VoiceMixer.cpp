@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/Mp3Length.h"
 #include "platform/audio/Mp3Stream.h"
 #include "platform/sdl/QuietStderr.h"
 
@@ -106,6 +107,11 @@ void VoiceMixer::close()
 
 PcmSound* VoiceMixer::decode(const char* path)
 {
+    // The mixer tells a file's kind by its first bytes: a file named .mp3
+    // must be an MP3.
+    if (!holdsWhatItsNameSays(path)) {
+        return nullptr;
+    }
     // The game's own files, as the WAV writer decodes them too; the mixer
     // only decodes what is not an MP3 at the mix rate.
     if (std::unique_ptr<PcmSound> decoded = decodeSoundFile(path)) {

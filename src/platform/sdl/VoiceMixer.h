@@ -32,8 +32,8 @@ public:
     bool isOpen() const { return open_; }
 
     // Decodes a sound file (the mixer must be open): completely, or, for a
-    // long MP3, as it plays. nullptr when it cannot be decoded. Files other
-    // than the game's own MP3s are left to SDL2_mixer.
+    // long MP3, as it plays. nullptr when it cannot be decoded or is named
+    // .mp3 but is no MP3 (see holdsWhatItsNameSays).
     static PcmSound* decode(const char* path);
     // Stops every voice that plays the sound, then frees it.
     void release(PcmSound* sound);

@@ -1,4 +1,4 @@
-#include "platform/headless/Mp3Length.h"
+#include "platform/Mp3Length.h"
 
 #include <cstdint>
 #include <fstream>
@@ -93,13 +93,8 @@ bool readInfoFrame(const std::vector<std::uint8_t>& data, std::size_t at, const 
     return true;
 }
 
-}  // namespace
-
-double mp3DurationSeconds(const std::string& path)
+double mp3DurationSeconds(const std::vector<std::uint8_t>& data)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
     std::size_t at = skipId3(data);
     long samples = 0;
     long trimmed = 0;
@@ -138,6 +133,39 @@ double mp3DurationSeconds(const std::string& path)
     }
     const long played = samples > trimmed ? samples - trimmed : 0;
     return static_cast<double>(played) / sampleRate;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+double mp3DurationSeconds(const std::string& path)
+{
+    return mp3DurationSeconds(fileBytes(path));
+}
+
+bool isMp3File(const std::string& path)
+{
+    const std::vector<std::uint8_t> data = fileBytes(path);
+    // The decoder tells the kind of a file by its first bytes, whatever its
+    // name: an MP3 starts with its tag or its first frame.
+    FrameHeader first;
+    const bool startsAsMp3 =
+        (data.size() >= 3 && data[0] == 'I' && data[1] == 'D' && data[2] == '3') ||
+        (data.size() >= 4 && parseHeader(data.data(), first));
+    return startsAsMp3 && mp3DurationSeconds(data) > 0.0;
+}
+
+bool holdsWhatItsNameSays(const std::string& path)
+{
+    const std::string suffix = ".mp3";
+    const bool namedMp3 = path.size() >= suffix.size() &&
+                          path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return !namedMp3 || isMp3File(path);
 }
 
 }  // namespace varkelo
