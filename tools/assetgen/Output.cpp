@@ -22,4 +22,10 @@ void Output::sound(const std::string& relative, const Samples& samples, int kilo
     ++sounds_;
 }
 
+void Output::sound(const std::string& relative, const Stereo& samples, int kilobitsPerSecond)
+{
+    writeMp3(root_ + "/" + relative, samples.left, samples.right, kilobitsPerSecond);
+    ++sounds_;
+}
+
 }  // namespace assetgen

@@ -17,6 +17,7 @@ public:
     void picture(const std::string& relative, const Canvas& art, int width, int height);
     // Saves a sound as MP3.
     void sound(const std::string& relative, const Samples& samples, int kilobitsPerSecond = 96);
+    void sound(const std::string& relative, const Stereo& samples, int kilobitsPerSecond = 96);
 
     int pictureCount() const { return pictures_; }
     int soundCount() const { return sounds_; }
