@@ -431,8 +431,8 @@ Stereo gameMusic()
     seq.drums("C . . . . . . . C . . . . . . .", 96, 1.0);
     seq.drums("C . . . . . . . . . . . . . . .", 100, 1.0);
 
-    // The turn: the home key's E major held under a falling line, the toms
-    // rolling down, and the crash ringing on into the calm first bar.
+    // The turn: the home key's E major held under a falling line and the
+    // toms rolling down, into the calm first bar.
     {
         Bar b;
         b.bassRhythm = &turnBass;
@@ -441,7 +441,10 @@ Stereo gameMusic()
         b.tune = "E6 - - - - - - - B5 - - - G#5 - - -";
         b.tuneVoice = &calmLead;
         play(E, 104, 0, b);
-        seq.drums("C . . . . . . . T . T . M . F F", 104, 0.8);
+        seq.drums("C . . . . . . . T . T . M . M M", 104, 0.8);
+        // The opening's ticking hats already run through the turn, so they
+        // carry on across the loop point.
+        seq.drums("H . . . H . . . H . . . H . . H", 104, 0.5);
         seq.melody(arpBar(E, "8.5.3.1.8.5.3.1."), 104, bell, 12);
     }
     return finish(seq);

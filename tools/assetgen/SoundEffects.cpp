@@ -129,8 +129,8 @@ Samples playerShotSound()
     // short, round pluck that swells in over a few milliseconds, with only a
     // breath of air on top and no bright edge.
     Samples s = silence(0.045);
-    tone(s, 0.0, 0.032, 820.0, 430.0, of(Wave::Triangle, 0.6, {0.004, 0.028, 0.0, 0.008}, 0.4));
-    tone(s, 0.0, 0.012, 3000.0, 2000.0, of(Wave::Noise, 0.05, {0.003, 0.009, 0.0, 0.004}, 0.15));
+    tone(s, 0.0, 0.032, 780.0, 420.0, of(Wave::Triangle, 0.6, {0.007, 0.025, 0.0, 0.008}, 0.18));
+    tone(s, 0.002, 0.01, 2500.0, 1800.0, of(Wave::Noise, 0.04, {0.004, 0.006, 0.0, 0.004}, 0.1));
     return finished(s, kPlayerShotLevel, 0.012);
 }
 
