@@ -1,5 +1,6 @@
 #include "shell/Pause.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "app/Game.h"
@@ -10,26 +11,43 @@ namespace varkelo {
 namespace {
 
 constexpr const char* kPausedTitle = "PAUSED";
-constexpr const char* kResumeHint = "PRESS P OR PAUSE OR START TO RESUME";
+// The hint in two lines, so that it fits across the playfield.
+constexpr const char* kResumeHint[] = {"PRESS P OR PAUSE", "OR START TO RESUME"};
 constexpr const char* kQuitHint = "ESCAPE TO QUIT";
 constexpr float kTitleScale = 2.0f;
 constexpr int kTitleTop = 400;
-constexpr int kResumeTop = 500;
-constexpr int kQuitTop = 540;
+constexpr int kResumeTop = 496;
+constexpr int kQuitTop = 576;
+// Over the dimmed picture: the whole picture darkened further, and a darker
+// band across the playfield behind the message, so that it reads at a glance
+// over a crowded scene. The window blends in linear light, where black at
+// a given alpha darkens far less to the eye than its number says.
+constexpr std::uint32_t kPictureShade = 0x000000a0;
+constexpr std::uint32_t kBandShade = 0x00000090;
+constexpr float kBandTop = 368.0f;
+constexpr float kBandBottom = 640.0f;
 
+// The left edge that centres the text on the playfield.
 int centredLeft(const char* text, float scale)
 {
     const auto width = static_cast<float>(std::strlen(text)) * kGlyphAdvance * scale;
-    return static_cast<int>((static_cast<float>(kWindowSize) - width) / 2.0f);
+    return static_cast<int>((kPlayfieldLeft + kPlayfieldRight - width) / 2.0f);
 }
 
 }  // namespace
 
 void drawPausedMessage(const GameState& g, Platform& platform)
 {
+    const auto window = static_cast<float>(kWindowSize);
+    platform.fillBox(0.0f, 0.0f, window, window, 0.0f, kPictureShade, 0);
+    platform.fillBox(kPlayfieldLeft, kBandTop, kPlayfieldRight - kPlayfieldLeft,
+                     kBandBottom - kBandTop, 0.0f, kBandShade, 0);
     drawText(g, platform, kPausedTitle, centredLeft(kPausedTitle, kTitleScale), kTitleTop,
              kTitleScale);
-    drawText(g, platform, kResumeHint, centredLeft(kResumeHint, 1.0f), kResumeTop);
+    for (int line = 0; line < 2; ++line) {
+        drawText(g, platform, kResumeHint[line], centredLeft(kResumeHint[line], 1.0f),
+                 kResumeTop + 32 * line);
+    }
     drawText(g, platform, kQuitHint, centredLeft(kQuitHint, 1.0f), kQuitTop);
 }
 

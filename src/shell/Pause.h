@@ -19,7 +19,8 @@ struct PauseState {
 // leaves its loop.
 bool runWindowPass(PauseState& pause, GameState& g, Platform& platform);
 
-// The paused message, drawn with the game's font over the dimmed picture.
+// The paused message, drawn with the game's font over the dimmed picture,
+// centred on the playfield on a darker shade of its own.
 void drawPausedMessage(const GameState& g, Platform& platform);
 
 }  // namespace varkelo

@@ -360,7 +360,9 @@ TEST_F(GeneratedPictures, EnemyBulletsAreLightWithABrightCore)
         int rimLuma = 255;
         for (const Pixel& px : p.pixels) {
             if (px.a != 0) {
-                EXPECT_GE(std::min({px.r, px.g, px.b}), 100) << name << " is not light grey";
+                // Greys with no colour of their own, so the tint is all that shows.
+                EXPECT_TRUE(px.r <= px.g && px.g <= px.b && px.b - px.r <= 40)
+                    << name << " is not grey";
                 rimLuma = std::min(rimLuma, px.luma());
             }
         }
@@ -490,13 +492,14 @@ TEST_F(GeneratedPictures, PlayerShotsAreWarmAndUnlikeEveryTintedEnemyShot)
     }
 }
 
-TEST_F(GeneratedPictures, EnemiesKeepTheirLightAndShadeUnderTheRedHitFlash)
+TEST_F(GeneratedPictures, ShipsKeepTheirLightAndShadeUnderTheRedHitFlash)
 {
-    // The hit flash multiplies a ship by pure red, so only its red channel
-    // shows: the edges between its parts must still differ there, and no large
-    // share of it may sit at the top of the red range, where it all looks the same.
-    for (const char* name : {"Game/Enemy/enemyNormal.png", "Game/Enemy/enemyBig.png",
-                             "Game/Enemy/enemySmall.png", "Game/Enemy/boss.png"}) {
+    // The hit flash (and the player's own hit) multiplies a ship by pure red, so only its red
+    // channel shows: the edges between its parts must still differ there, and no large share of it
+    // may sit at the top of the red range, where it all looks the same.
+    for (const char* name :
+         {"Game/Enemy/enemyNormal.png", "Game/Enemy/enemyBig.png", "Game/Enemy/enemySmall.png",
+          "Game/Enemy/boss.png", "Game/Player/player.png"}) {
         const Picture p = load(name);
         int edges = 0;
         int kept = 0;
@@ -532,6 +535,295 @@ TEST_F(GeneratedPictures, EnemiesKeepTheirLightAndShadeUnderTheRedHitFlash)
         EXPECT_LE(saturated * 10, body * 4)
             << name << ": " << saturated << " of " << body << " pixels at full red";
     }
+}
+
+// The outermost visible pixels of a picture: those next to a transparent
+// pixel or the canvas edge.
+std::vector<std::pair<int, int>> rim(const Picture& p)
+{
+    std::vector<std::pair<int, int>> edge;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.at(x, y).a == 0) {
+                continue;
+            }
+            bool outer = false;
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                outer = outer || nx < 0 || ny < 0 || nx >= p.width || ny >= p.height ||
+                        p.at(nx, ny).a == 0;
+            }
+            if (outer) {
+                edge.emplace_back(x, y);
+            }
+        }
+    }
+    return edge;
+}
+
+int tintedLuma(const Pixel& px, std::uint32_t tint)
+{
+    const int r = px.r * static_cast<int>((tint >> 16) & 0xff) / 255;
+    const int g = px.g * static_cast<int>((tint >> 8) & 0xff) / 255;
+    const int b = px.b * static_cast<int>(tint & 0xff) / 255;
+    return (r * 3 + g * 6 + b) / 10;
+}
+
+TEST_F(GeneratedPictures, EnemyBulletsKeepABrightCoreInADarkRimUnderEveryTint)
+{
+    // Crowded shots stay countable when every one has a bright middle and a
+    // clearly darker ring round it that sets it off from its neighbours,
+    // whatever colour the game multiplies it by.
+    const std::uint32_t tints[] = {0xff8080, 0xff80ff, 0x80ff80, 0x80ffff};
+    for (const char* name : {"Game/Enemy/bulletNormal.png", "Game/Enemy/bulletBig.png",
+                             "Game/Enemy/bulletSmall.png"}) {
+        const Picture p = load(name);
+        const Pixel& centre = p.at(p.width / 2, p.height / 2);
+        const auto edge = rim(p);
+        ASSERT_FALSE(edge.empty()) << name;
+        for (std::uint32_t tint : tints) {
+            double ring = 0.0;
+            for (const auto& [x, y] : edge) {
+                ring += tintedLuma(p.at(x, y), tint);
+            }
+            ring /= static_cast<double>(edge.size());
+            EXPECT_GE(tintedLuma(centre, tint), 3.0 * ring)
+                << name << " tinted " << std::hex << tint << ": core and rim too alike";
+        }
+    }
+}
+
+// Ink that reaches from the left to the right edge of a row of a mask.
+int rowWidth(const Picture& p, int y)
+{
+    int x0 = p.width;
+    int x1 = -1;
+    for (int x = 0; x < p.width; ++x) {
+        if (p.at(x, y).a != 0) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+    }
+    return x1 < x0 ? 0 : x1 - x0 + 1;
+}
+
+TEST_F(GeneratedPictures, SmallEnemyIsAShipNotARoundShot)
+{
+    // Every shot is round, the same upside down; the small enemy has a ship's
+    // outline: mirrored left to right, wings wide behind, a narrow nose in
+    // front (nose down), so it is told from a shot at a glance.
+    const Picture ship = load("Game/Enemy/enemySmall.png");
+    int visible = 0;
+    int unlikeFlipped = 0;
+    int unlikeMirrored = 0;
+    for (int y = 0; y < ship.height; ++y) {
+        for (int x = 0; x < ship.width; ++x) {
+            const bool here = ship.at(x, y).a != 0;
+            visible += here;
+            unlikeFlipped += here != (ship.at(x, ship.height - 1 - y).a != 0);
+            unlikeMirrored += here != (ship.at(ship.width - 1 - x, y).a != 0);
+        }
+    }
+    ASSERT_GT(visible, 0);
+    EXPECT_EQ(unlikeMirrored, 0) << "not mirrored left to right";
+    EXPECT_GE(unlikeFlipped * 10, visible * 3) << "as round as a shot";
+    const Rect ink = visible == 0 ? Rect{0, 0, 0, 0} : ::visible(ship);
+    int widest = 0;
+    int widestRow = 0;
+    for (int y = ink.y0; y < ink.y1; ++y) {
+        if (rowWidth(ship, y) > widest) {
+            widest = rowWidth(ship, y);
+            widestRow = y;
+        }
+    }
+    EXPECT_LT(widestRow, (ink.y0 + ink.y1) / 2) << "the wings are not behind";
+    EXPECT_GE(widest, 2 * rowWidth(ship, ink.y1 - 1)) << "no narrow nose in front";
+    EXPECT_GE(widest, 14) << "no wings";
+}
+
+TEST_F(GeneratedPictures, SidePanelBoxesLineUp)
+{
+    // The dark boxes of money, level, wave and the kills, damage and score
+    // block share their left and right edges: found from the middle of each
+    // box's number area outwards, where the dark inside meets the frame.
+    const Picture ui = load("Game/gameUI.png");
+    const Pixel inside = ui.at(860, 300);
+    const struct {
+        const char* what;
+        int y;
+    } boxes[] = {{"money", 300}, {"level", 492}, {"wave", 664}, {"kills", 784}};
+    int left = -1;
+    int right = -1;
+    for (const auto& box : boxes) {
+        ASSERT_TRUE(ui.at(860, box.y) == inside) << box.what;
+        int x1 = 860;
+        while (x1 + 1 < ui.width && ui.at(x1 + 1, box.y) == inside) {
+            ++x1;
+        }
+        int x0 = 860;
+        // Leftwards over the digits' ground and the label (both on the box).
+        for (int x = 860; x >= 584; --x) {
+            const Pixel& px = ui.at(x, box.y);
+            if (px == inside) {
+                x0 = x;
+            }
+        }
+        if (left < 0) {
+            left = x0;
+            right = x1;
+        }
+        EXPECT_EQ(x0, left) << box.what << " box starts elsewhere";
+        EXPECT_EQ(x1, right) << box.what << " box ends elsewhere";
+    }
+}
+
+TEST_F(GeneratedPictures, ClearScreenCentresItsCaptionsAndPanelOnTheResults)
+{
+    // The results' rows (labels and the numbers the game places) are centred
+    // near x 408: the heading, the caption under it and the framed panel
+    // stand centred on the same line.
+    const Picture clear = load("Clear/ui.png");
+    auto inkCentre = [&](Rect r, int minLuma) {
+        int x0 = r.x1;
+        int x1 = r.x0;
+        for (int y = r.y0; y < r.y1; ++y) {
+            for (int x = r.x0; x < r.x1; ++x) {
+                if (clear.at(x, y).luma() >= minLuma) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x + 1);
+                }
+            }
+        }
+        return (x0 + x1) / 2;
+    };
+    // The rows themselves: the line under the first row's strip.
+    const Pixel underline = clear.at(560, 498);
+    int u0 = 560;
+    int u1 = 560;
+    while (u0 > 0 && clear.at(u0 - 1, 498) == underline) {
+        --u0;
+    }
+    while (u1 + 1 < clear.width && clear.at(u1 + 1, 498) == underline) {
+        ++u1;
+    }
+    EXPECT_NEAR((u0 + u1 + 1) / 2, 408, 4) << "the rows moved";
+    EXPECT_NEAR(inkCentre({0, 190, 960, 330}, 200), 408, 8) << "heading";
+    EXPECT_NEAR(inkCentre({0, 380, 960, 410}, 150), 408, 8) << "caption";
+    // The panel's bright gold frame, along the middle row of the results.
+    const Pixel gold{255, 226, 110, 255};
+    int x0 = clear.width;
+    int x1 = 0;
+    for (int x = 0; x < clear.width; ++x) {
+        if (clear.at(x, 512) == gold) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+        }
+    }
+    ASSERT_LT(x0, x1) << "no gold frame";
+    EXPECT_NEAR((x0 + x1) / 2, 408, 4) << "panel";
+}
+
+TEST_F(GeneratedPictures, TitlePromptSitsOnAClearBandOverALivelyLowerPart)
+{
+    // The prompt blinks at y 640-672 across the middle; the nearer layers
+    // scroll, so no silhouette may stand anywhere in that band.
+    const Picture near = load("Title/Background/background3.png");
+    int inBand = 0;
+    for (int y = 632; y < 680; ++y) {
+        for (int x = 0; x < near.width; ++x) {
+            inBand += near.at(x, y).a != 0;
+        }
+    }
+    EXPECT_EQ(inBand, 0) << "the silhouettes reach into the prompt's band";
+    // Under the band, the backdrop as the layers lie over each other at the
+    // start is not an empty dark ground: lit pixels and many colours.
+    std::vector<Picture> layers;
+    for (int i = 0; i < 4; ++i) {
+        layers.push_back(load("Title/Background/background" + std::to_string(i) + ".png"));
+    }
+    int lit = 0;
+    int total = 0;
+    std::set<std::uint32_t> colours;
+    for (int y = 720; y < 960; y += 2) {
+        for (int x = 0; x < 960; x += 2) {
+            double c[3] = {0, 0, 0};
+            for (const Picture& layer : layers) {
+                const Pixel& px = layer.at(x, y);
+                const double a = px.a / 255.0;
+                c[0] = c[0] * (1 - a) + px.r * a;
+                c[1] = c[1] * (1 - a) + px.g * a;
+                c[2] = c[2] * (1 - a) + px.b * a;
+            }
+            const int luma = static_cast<int>((c[0] * 3 + c[1] * 6 + c[2]) / 10);
+            lit += luma > 40;
+            ++total;
+            colours.insert((static_cast<std::uint32_t>(c[0]) << 16) |
+                           (static_cast<std::uint32_t>(c[1]) << 8) |
+                           static_cast<std::uint32_t>(c[2]));
+        }
+    }
+    EXPECT_GE(lit * 4, total) << "the lower part is mostly dark ground";
+    EXPECT_GE(colours.size(), 12u);
+}
+
+TEST_F(GeneratedPictures, TitleLogoKHasCleanDiagonals)
+{
+    // The K is the fourth letter of the logo; its two arms run from the
+    // stem to the right, each edge moving at most one art pixel (2 screen
+    // pixels) from one art row to the next, not in big loose steps.
+    const Picture logo = load("Title/titleLogo.png");
+    // The letters' own rows: from the top of the ink down to the streak.
+    const Rect ink = visible(logo);
+    int bottom = ink.y0;
+    while (bottom < logo.height && brightest(logo, {0, bottom, logo.width, bottom + 1}) > 0) {
+        ++bottom;
+    }
+    std::vector<std::pair<int, int>> letters;  // column runs of ink
+    bool inLetter = false;
+    for (int x = 0; x < logo.width; ++x) {
+        bool inked = false;
+        for (int y = ink.y0; y < bottom && !inked; ++y) {
+            inked = logo.at(x, y).a != 0;
+        }
+        if (inked && !inLetter) {
+            letters.emplace_back(x, x);
+        }
+        if (inked) {
+            letters.back().second = x + 1;
+        }
+        inLetter = inked;
+    }
+    ASSERT_EQ(letters.size(), 7u) << "VARKELO";
+    const auto [k0, k1] = letters[3];
+    // Each row's light fill (not the dark outline or shadow) as runs; the
+    // arms are the run right of the stem.
+    std::vector<int> armEdge;
+    int longestStep = 0;
+    for (int y = ink.y0; y < bottom; y += 2) {
+        int runs = 0;
+        bool inRun = false;
+        int armStart = -1;
+        for (int x = k0; x < k1; ++x) {
+            const bool fill = logo.at(x, y).a != 0 && logo.at(x, y).luma() > 120;
+            if (fill && !inRun) {
+                ++runs;
+                if (runs == 2) {
+                    armStart = x;
+                }
+            }
+            inRun = fill;
+        }
+        if (armStart >= 0) {
+            if (!armEdge.empty()) {
+                longestStep = std::max(longestStep, std::abs(armStart - armEdge.back()));
+            }
+            armEdge.push_back(armStart);
+        } else {
+            armEdge.clear();  // the arms meet the stem: a new stretch starts
+        }
+    }
+    EXPECT_LE(longestStep, 4) << "the K's diagonals break into steps";
 }
 
 }  // namespace

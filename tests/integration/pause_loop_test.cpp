@@ -105,7 +105,11 @@ TEST(PauseLoop, APauseShiftsTheGameByItsLengthAndChangesNothingElse)
         std::vector<LoggedCall> shifted;
         for (LoggedCall call : paused.calls) {
             if (call.frame >= c.pauseAt && call.frame < c.pauseAt + c.length) {
-                // The paused frames draw only the message, with the font.
+                // The paused frames draw only the message's shade and the
+                // message, with the font.
+                if (call.op == Op::FillBox) {
+                    continue;
+                }
                 EXPECT_EQ(call.op, Op::DrawImage) << "frame " << call.frame;
                 EXPECT_NE(call.path.find("/Fonts/"), std::string::npos) << call.path;
                 continue;

@@ -18,14 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::int16_t> readAll(SoundStream& stream, std::size_t limit)
+// Up to `limit` frames of `channels` interleaved samples each.
+std::vector<std::int16_t> readAll(SoundStream& stream, int channels, std::size_t limit)
 {
+    const auto width = static_cast<std::size_t>(channels);
     std::vector<std::int16_t> samples;
-    std::vector<std::int16_t> block(777);
-    while (samples.size() < limit) {
-        const std::size_t got = stream.read(block.data(), block.size());
-        samples.insert(samples.end(), block.begin(), block.begin() + static_cast<long>(got));
-        if (got < block.size()) {
+    const std::size_t frames = 777;
+    std::vector<std::int16_t> block(frames * width);
+    while (samples.size() < limit * width) {
+        const std::size_t got = stream.read(block.data(), frames);
+        samples.insert(samples.end(), block.begin(),
+                       block.begin() + static_cast<long>(got * width));
+        if (got < frames) {
             break;
         }
     }
@@ -33,9 +37,10 @@ std::vector<std::int16_t> readAll(SoundStream& stream, std::size_t limit)
 }
 
 // Every sound file of the game, decoded as the game decodes it, against the
-// mixer's own whole decoding of it: the music is streamed with the very same
-// length and the same samples (within a step of rounding), from its start
-// again on every loop; the effects are kept whole and unchanged.
+// mixer's own whole decoding of it: a mono file keeps one channel and a
+// stereo file two; the music is streamed with the very same length and the
+// same samples (within a step of rounding), from its start again on every
+// loop; the effects are kept whole and unchanged.
 TEST(SoundDecoding, TheMusicStreamsAsTheWholeFileDecodesAndTheEffectsStayWhole)
 {
     VoiceMixer mixer;
@@ -50,29 +55,45 @@ TEST(SoundDecoding, TheMusicStreamsAsTheWholeFileDecodesAndTheEffectsStayWhole)
         SCOPED_TRACE(path);
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         ASSERT_NE(chunk, nullptr);
-        std::vector<std::int16_t> whole;
+        // Decoded for the stereo device: a mono file has both sides alike.
         const auto* stereo = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-        for (std::size_t i = 0; i < chunk->alen / 4; ++i) {
-            ASSERT_EQ(stereo[2 * i], stereo[2 * i + 1]);
-            whole.push_back(stereo[2 * i]);
-        }
+        const std::vector<std::int16_t> both(stereo, stereo + chunk->alen / 2);
         Mix_FreeChunk(chunk);
+        bool same = true;
+        for (std::size_t i = 0; i + 1 < both.size() && same; i += 2) {
+            same = both[i] == both[i + 1];
+        }
+        const int channels = same ? 1 : 2;
+        std::vector<std::int16_t> whole;
+        for (std::size_t i = 0; i < both.size(); i += 2) {
+            whole.push_back(both[i]);
+            if (!same) {
+                whole.push_back(both[i + 1]);
+            }
+        }
 
         const std::unique_ptr<PcmSound> sound(VoiceMixer::decode(path.c_str()));
         ASSERT_NE(sound, nullptr);
-        EXPECT_EQ(sound->channels, 1);
-        EXPECT_EQ(sound->frames(), whole.size());
+        EXPECT_EQ(sound->channels, channels);
+        EXPECT_EQ(sound->frames(), whole.size() / static_cast<std::size_t>(channels));
         const bool isMusic = entry.path().parent_path().filename() == "Musics";
         EXPECT_EQ(static_cast<bool>(sound->makeStream), isMusic);
         if (!isMusic) {
-            EXPECT_TRUE(sound->samples == whole);
+            // The game's own decoder rounds a few samples of some files one
+            // step away from the mixer's conversion; never more.
+            ASSERT_EQ(sound->samples.size(), whole.size());
+            int step = 0;
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                step = std::max(step, std::abs(sound->samples[i] - whole[i]));
+            }
+            EXPECT_LE(step, 1);
             continue;
         }
         ++streamed;
         EXPECT_TRUE(sound->samples.empty());
         const std::unique_ptr<SoundStream> stream = sound->makeStream();
         ASSERT_NE(stream, nullptr);
-        const std::vector<std::int16_t> first = readAll(*stream, whole.size() + 10000);
+        const std::vector<std::int16_t> first = readAll(*stream, channels, sound->frames() + 10000);
         ASSERT_EQ(first.size(), whole.size());
         int largestDifference = 0;
         for (std::size_t i = 0; i < whole.size(); ++i) {
@@ -80,7 +101,7 @@ TEST(SoundDecoding, TheMusicStreamsAsTheWholeFileDecodesAndTheEffectsStayWhole)
         }
         EXPECT_LE(largestDifference, 1);
         stream->rewind();
-        const std::vector<std::int16_t> again = readAll(*stream, 5 * 44100);
+        const std::vector<std::int16_t> again = readAll(*stream, channels, 5 * 44100);
         EXPECT_TRUE(std::equal(again.begin(), again.end(), first.begin()));
     }
     EXPECT_EQ(streamed, 4);

@@ -12,6 +12,12 @@ namespace assetgen {
 namespace {
 
 constexpr int kTitleSize = 480;  // art pixels, both ways
+// The title's prompt blinks at screen rows 640-672 (art 320-336): nothing of
+// the nearer layers rises above kSkylineHigh, so a clear band of sky is left
+// for it, with the city, the hills and the bay below.
+constexpr int kSkylineHigh = 350;
+constexpr int kHillsLow = 392;
+constexpr int kShore = 404;
 constexpr int kGameWidth = 256;
 constexpr int kGameHeight = 480;
 
@@ -86,6 +92,84 @@ void nebula(Canvas& c, const Noise& density, const Noise& tint, double scale, co
     }
 }
 
+// The near layer of the title: a city on the shore of a bay, windows lit,
+// beacons on its towers, a row of lamps along the quay, and the bay below
+// reflecting it all in broken ripples. It repeats left to right.
+void nearCity(Canvas& c)
+{
+    Random r(57);
+    // The buildings, one after another along the shore, wrapping at the edge.
+    int x = 0;
+    int tallest = 0;
+    while (x < kTitleSize) {
+        const int w = 8 + r.below(16);
+        const bool tower = tallest++ % 4 == 1;
+        const int top = tower ? kSkylineHigh + r.below(8) : kSkylineHigh + 16 + r.below(34);
+        for (int xx = 0; xx < w; ++xx) {
+            for (int y = top; y < kShore; ++y) {
+                char key = 's';
+                if (y == top) {
+                    key = 'G';
+                } else if (xx == 0) {
+                    key = 'g';
+                } else if (xx == w - 1) {
+                    key = 'n';
+                }
+                setWrapped(c, x + xx, y, pal(key), true, false);
+            }
+        }
+        // Windows in rows of lit and dark panes.
+        for (int y = top + 3; y < kShore - 3; y += 3) {
+            for (int xx = 2; xx < w - 2; xx += 2) {
+                const int roll = r.below(10);
+                if (roll < 4) {
+                    const char* lights = "oyAc";
+                    setWrapped(c, x + xx, y, pal(lights[roll]), true, false);
+                } else if (roll < 6) {
+                    setWrapped(c, x + xx, y, pal('k'), true, false);
+                }
+            }
+        }
+        if (tower) {
+            for (int y = top - 6; y < top; ++y) {
+                setWrapped(c, x + w / 2, y, pal('g'), true, false);
+            }
+            setWrapped(c, x + w / 2, top - 7, pal('R'), true, false);
+        }
+        x += w + r.below(5);
+    }
+    // The quay: a lit edge with lamps.
+    for (int xx = 0; xx < kTitleSize; ++xx) {
+        c.set(xx, kShore, pal('G'));
+        c.set(xx, kShore + 1, pal(xx % 12 == 5 ? 'Y' : 'g'));
+        c.set(xx, kShore + 2, pal('s'));
+    }
+    // The bay: dark water, lighter towards the shore, with the city's lights
+    // mirrored in ripples that break up further down.
+    const Noise ripple(59, 24, 0);
+    for (int y = kShore + 3; y < kTitleSize; ++y) {
+        const double depth = static_cast<double>(y - kShore) / (kTitleSize - kShore);
+        for (int xx = 0; xx < kTitleSize; ++xx) {
+            const double wave = ripple.fractal(xx / 20.0, y / 3.0, 2);
+            c.set(xx, y, rampColour("bbdn", depth * 0.9 + (wave - 0.5) * 0.5, xx, y));
+            const int mirrored = 2 * kShore - y;
+            const Colour above = c.get(xx, mirrored);
+            const bool breaks = wave < 0.25 + depth * 0.45;
+            if (mirrored >= 0 && !breaks) {
+                if (above == pal('y') || above == pal('A') || above == pal('Y')) {
+                    c.set(xx, y, pal('a'));
+                } else if (above == pal('o') || above == pal('R')) {
+                    c.set(xx, y, pal('u'));
+                } else if (above == pal('c')) {
+                    c.set(xx, y, pal('t'));
+                } else if (above == pal('s') || above == pal('g')) {
+                    c.set(xx, y, pal('n'));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Canvas titleBackground(int layer)
@@ -113,68 +197,30 @@ Canvas titleBackground(int layer)
             const Noise density(41, 6, 0);
             const Noise tint(43, 6, 0);
             nebula(c, density, tint, 80.0, "vpVPb", 0.55, 150);
-            break;
-        }
-        default: {
-            // Jagged silhouettes of a far-off range along the bottom, lit from behind.
+            // A far range of hills low behind the city, lit violet along its
+            // crest by the glow over the horizon; it stays below the band
+            // where the prompt blinks.
             const Noise ridge(51, 12, 0);
-            const Noise spires(53, 24, 0);
             for (int x = 0; x < kTitleSize; ++x) {
                 const double r = ridge.fractal(x / 40.0, 0.5, 4);
-                const double s = spires.at(x / 20.0, 0.5);
-                int top = 400 - static_cast<int>(r * 70.0);
-                if (s > 0.8) {
-                    top -= static_cast<int>((s - 0.8) * 250.0);
-                }
-                for (int y = std::max(top, 0); y < kTitleSize; ++y) {
-                    char key = 'k';
+                const int top = kHillsLow - static_cast<int>(r * 40.0);
+                for (int y = top; y < kTitleSize; ++y) {
+                    char key = 'n';
                     if (y == top) {
                         key = 'V';
                     } else if (y == top + 1) {
                         key = 'v';
-                    } else if (y < top + 6) {
-                        key = 'n';
+                    } else if (y < top + 4 && bayer4(x, y) < 0.5) {
+                        key = 'v';
                     }
                     c.set(x, y, pal(key));
                 }
             }
-            // Towers standing on the range, with lit windows.
-            Random towers(57);
-            for (int i = 0; i < 9; ++i) {
-                const int w = 5 + towers.below(8);
-                const int x0 = i * 53 + towers.below(30);
-                int ground = kTitleSize;
-                for (int x = x0; x < x0 + w; ++x) {
-                    for (int y = 0; y < kTitleSize; ++y) {
-                        if (c.get(wrap(x, kTitleSize), y).a != 0) {
-                            ground = std::min(ground, y);
-                            break;
-                        }
-                    }
-                }
-                const int top = ground - 10 - towers.below(26);
-                for (int x = x0; x < x0 + w; ++x) {
-                    for (int y = top; y < ground + 4; ++y) {
-                        char key = 'k';
-                        if (y == top) {
-                            key = 'V';
-                        } else if (x == x0) {
-                            key = 'v';
-                        }
-                        c.set(wrap(x, kTitleSize), y, pal(key));
-                    }
-                }
-                c.set(wrap(x0 + w / 2, kTitleSize), top - 1, pal('R'));
-                for (int y = top + 3; y < ground; y += 3) {
-                    for (int x = x0 + 2; x < x0 + w - 1; x += 2) {
-                        if (towers.below(3) == 0) {
-                            c.set(wrap(x, kTitleSize), y, pal(towers.below(4) == 0 ? 'c' : 'o'));
-                        }
-                    }
-                }
-            }
             break;
         }
+        default:
+            nearCity(c);
+            break;
     }
     return c;
 }

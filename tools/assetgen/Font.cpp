@@ -1,6 +1,7 @@
 #include "Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Palette.h"
@@ -287,6 +288,32 @@ Canvas cropped(const Canvas& picture)
     return out;
 }
 
+namespace {
+
+// The K of a large title drawn at its full size rather than blown up from the
+// font: a K's arms are diagonals, which in big blocks would fall apart into
+// loose steps. Stem and arms are as thick as the font's strokes (two font
+// pixels); the arms leave the stem at its middle and run straight to the top
+// and bottom right corners.
+Canvas largeK(int width, int height, int fontPixel)
+{
+    Canvas k(width, height);
+    const Colour ink{255, 255, 255, 255};
+    const int stroke = 2 * fontPixel;
+    k.fill(0, 0, stroke, height, ink);
+    const double middle = height / 2.0;
+    for (int y = 0; y < height; ++y) {
+        // How far along its arm this row is, from the stem (0) to the corner (1).
+        const double along = std::abs(y + 0.5 - middle) / middle;
+        const double left = stroke * 0.5 + along * (width - stroke * 1.5);
+        const int x0 = static_cast<int>(left + 0.5);
+        k.fill(x0, y, std::min(stroke, width - x0), 1, ink);
+    }
+    return k;
+}
+
+}  // namespace
+
 Canvas titleText(const std::string& text, const TitleStyle& s)
 {
     const int cellWidth = kGlyphWidth * s.sx;
@@ -296,19 +323,24 @@ Canvas titleText(const std::string& text, const TitleStyle& s)
     const int border = s.outlineWidth;
     Canvas ink(inkWidth + 2 * border, inkHeight + 2 * border);
     for (int i = 0; i < n; ++i) {
-        const Canvas mask = glyphMask(text[static_cast<std::size_t>(i)]);
+        const char letter = text[static_cast<std::size_t>(i)];
+        const Canvas glyph = glyphMask(letter);
+        const Canvas k = letter == 'K' ? largeK(cellWidth, inkHeight, s.sx) : Canvas();
+        auto inked = [&](int x, int y) {
+            return letter == 'K' ? k.get(x, y).a != 0 : glyph.get(x / s.sx, y / s.sy).a != 0;
+        };
         const int ox = border + i * (cellWidth + s.gap);
         for (int y = 0; y < inkHeight; ++y) {
             for (int x = 0; x < cellWidth; ++x) {
-                if (mask.get(x / s.sx, y / s.sy).a == 0) {
+                if (!inked(x, y)) {
                     continue;
                 }
                 // Bands run over the whole height of the letters.
                 const int band = y * static_cast<int>(s.bands.size()) / inkHeight;
                 Colour c = pal(s.bands[static_cast<std::size_t>(band)]);
                 // A lit top edge on each stroke.
-                const bool topEdge = mask.get(x / s.sx, (y - 1) / s.sy).a == 0 && y % s.sy == 0;
-                if (s.highlight != 0 && (y == 0 || (topEdge && y > 0))) {
+                const bool topEdge = y > 0 && !inked(x, y - 1);
+                if (s.highlight != 0 && (y == 0 || topEdge)) {
                     c = pal(s.highlight);
                 }
                 ink.set(ox + x, border + y, c);

@@ -28,7 +28,11 @@ short toPcm(float v)
 
 }  // namespace
 
-void writeMp3(const std::string& path, const std::vector<float>& samples, int kilobitsPerSecond)
+namespace {
+
+// Encodes one side (right null) or two.
+void encode(const std::string& path, const std::vector<float>& left,
+            const std::vector<float>* right, int kilobitsPerSecond)
 {
     std::unique_ptr<lame_global_flags, LameDeleter> gfp(lame_init());
     if (!gfp) {
@@ -36,22 +40,33 @@ void writeMp3(const std::string& path, const std::vector<float>& samples, int ki
     }
     lame_set_in_samplerate(gfp.get(), kSampleRate);
     lame_set_out_samplerate(gfp.get(), kSampleRate);
-    lame_set_num_channels(gfp.get(), 1);
-    lame_set_mode(gfp.get(), MONO);
+    lame_set_num_channels(gfp.get(), right != nullptr ? 2 : 1);
+    lame_set_mode(gfp.get(), right != nullptr ? JOINT_STEREO : MONO);
     lame_set_brate(gfp.get(), kilobitsPerSecond);
     lame_set_VBR(gfp.get(), vbr_off);
-    lame_set_quality(gfp.get(), 5);
+    // The long stereo music takes the encoder's faster search: at this bit
+    // rate it loses nothing audible on these voices and keeps the build quick.
+    lame_set_quality(gfp.get(), right != nullptr ? 7 : 5);
     lame_set_write_id3tag_automatic(gfp.get(), 0);
     lame_set_bWriteVbrTag(gfp.get(), 1);
     if (lame_init_params(gfp.get()) < 0) {
         throw std::runtime_error("cannot set up the MP3 encoder");
     }
 
-    std::vector<short> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), toPcm);
+    if (right != nullptr && right->size() != left.size()) {
+        throw std::runtime_error("the two sides differ in length for " + path);
+    }
+    std::vector<short> pcm(left.size());
+    std::transform(left.begin(), left.end(), pcm.begin(), toPcm);
+    std::vector<short> pcmRight;
+    if (right != nullptr) {
+        pcmRight.resize(right->size());
+        std::transform(right->begin(), right->end(), pcmRight.begin(), toPcm);
+    }
+    const short* second = right != nullptr ? pcmRight.data() : pcm.data();
 
     std::vector<unsigned char> mp3(pcm.size() * 5 / 4 + 7200 + 16384);
-    int used = lame_encode_buffer(gfp.get(), pcm.data(), pcm.data(), static_cast<int>(pcm.size()),
+    int used = lame_encode_buffer(gfp.get(), pcm.data(), second, static_cast<int>(pcm.size()),
                                   mp3.data(), static_cast<int>(mp3.size()));
     if (used < 0) {
         throw std::runtime_error("MP3 encoding failed for " + path);
@@ -83,6 +98,19 @@ void writeMp3(const std::string& path, const std::vector<float>& samples, int ki
     if (written != mp3.size()) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+}  // namespace
+
+void writeMp3(const std::string& path, const std::vector<float>& samples, int kilobitsPerSecond)
+{
+    encode(path, samples, nullptr, kilobitsPerSecond);
+}
+
+void writeMp3(const std::string& path, const std::vector<float>& left,
+              const std::vector<float>& right, int kilobitsPerSecond)
+{
+    encode(path, left, &right, kilobitsPerSecond);
 }
 
 }  // namespace assetgen

@@ -10,5 +10,8 @@ namespace assetgen {
 // back exactly the samples written here. No ID3 tag is written: the file holds
 // nothing that changes between runs.
 void writeMp3(const std::string& path, const std::vector<float>& samples, int kilobitsPerSecond);
+// The same for two sides of equal length, as joint stereo.
+void writeMp3(const std::string& path, const std::vector<float>& left,
+              const std::vector<float>& right, int kilobitsPerSecond);
 
 }  // namespace assetgen

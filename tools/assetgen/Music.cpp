@@ -3,10 +3,14 @@
 // back into its first, and rendered with notes wrapping round the loop point.
 #include "Music.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Sequencer.h"
+#include "SoundEffects.h"
 
 namespace assetgen {
 
@@ -78,22 +82,65 @@ void chordPad(Sequencer& seq, const Chord& c, int bar, int stepsLong, const Voic
     for (int i = 1; i < stepsLong; ++i) {
         held += " -";
     }
-    for (int n : notes) {
+    // Root on the left, fifth on the right, third in the middle: a wide chord.
+    const double pans[3] = {-0.55, 0.0, 0.55};
+    for (int i = 0; i < 3; ++i) {
+        const int n = notes[i];
+        Voice placed = v;
+        placed.pan = pans[i];
         static const char* kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                          "F#", "G",  "G#", "A",  "A#", "B"};
         const std::string name = std::string(kNames[n % 12]) + std::to_string(n / 12 - 1);
         std::string pattern = held;
         pattern.replace(0, 1, name);
-        seq.melody(pattern, bar, v, 0, 0.97);
+        seq.melody(pattern, bar, placed, 0, 0.97);
     }
 }
 
-Samples finish(Sequencer& seq)
+// Rounds off the rare peaks above knee so that no sample goes past ceiling:
+// below the knee nothing changes, above it the excess is bent smoothly
+// towards the ceiling (plain arithmetic, the same everywhere).
+float softPeak(float v, float knee, float ceiling)
 {
-    Samples out = seq.buffer();
-    // Takes the fizz off the top of the mix, round the loop point too.
-    smoothLoop(out, 0.55);
-    normalise(out, 0.8f);
+    const float magnitude = std::fabs(v);
+    if (magnitude <= knee) {
+        return v;
+    }
+    const float over = magnitude - knee;
+    const float bent = knee + over / (1.0f + over / (ceiling - knee));
+    return v < 0.0f ? -bent : bent;
+}
+
+// The loop's mix made ready: the room added, the fizz taken off the top and
+// any offset off the bottom (both round the loop point too), and levelled so
+// that the RMS of the whole piece, as one channel, is the music's level; the
+// few peaks that would stand above 0.6 are rounded off under 0.9.
+Stereo finish(Sequencer& seq, double room = 0.22)
+{
+    Bus& bus = seq.bus();
+    addRoom(bus, room);
+    Stereo out{std::move(bus.left), std::move(bus.right)};
+    bus.send = Samples();
+    for (Samples* side : {&out.left, &out.right}) {
+        smoothLoop(*side, 0.55);
+        highPass(*side, 20.0, true);
+    }
+    double sum = 0.0;
+    for (std::size_t i = 0; i < out.left.size(); ++i) {
+        const double mid = 0.5 * (static_cast<double>(out.left[i]) + out.right[i]);
+        sum += mid * mid;
+    }
+    const double rms =
+        std::sqrt(sum / static_cast<double>(std::max<std::size_t>(out.left.size(), 1)));
+    if (rms <= 0.0) {
+        return out;
+    }
+    const auto gain = static_cast<float>(std::pow(10.0, kMusicLevel / 20.0) / rms);
+    for (Samples* side : {&out.left, &out.right}) {
+        for (float& v : *side) {
+            v = softPeak(v * gain, 0.6f, 0.9f);
+        }
+    }
     return out;
 }
 
@@ -109,7 +156,7 @@ constexpr Chord Bb{46, false};
 
 }  // namespace
 
-Samples titleMusic()
+Stereo titleMusic()
 {
     // 90 beats a minute, 12 bars: 32 seconds. Calm and expectant: pads, a bell
     // arpeggio and a slow melody that waits on its last chord.
@@ -143,19 +190,24 @@ Samples titleMusic()
     return finish(seq);
 }
 
-Samples gameMusic()
+Stereo gameMusic()
 {
-    // 150 beats a minute, 40 bars: 64 seconds.
-    Sequencer seq(150, 40);
+    // 140 beats a minute, 105 bars: exactly three minutes before it repeats.
+    // One piece that builds: a calm opening (bars 0-23), a driving middle
+    // (24-55), a break that gathers itself (56-63), and a last section that
+    // climbs a key at a time (64-103) to a turn (104) that leads back to the
+    // calm start, so the loop begins afresh.
+    Sequencer seq(140, 105);
     const Chord theme[8] = {Am, F, C, G, Am, F, G, E};
     const Chord bridge[8] = {F, G, Em, Am, Dm, G, C, E};
-    const Voice bass = bassVoice();
-    const Voice arp = arpVoice();
-    const Voice lead = leadVoice();
-    Voice harmony = leadVoice();
-    harmony.duty = 0.125;
-    harmony.volume = 0.1;
+    const Chord second[8] = {Dm, Am, Bb, F, Dm, Am, G, E};
 
+    const char* calmMelody[8] = {
+        "E5 - - - - - - - D5 - C5 - - - - -", "C5 - - - - - - - A4 - - - - - - -",
+        "G4 - - - - - - - C5 - - - E5 - - -", "D5 - - - - - - - - - - - - - - -",
+        "E5 - - - - - - - G5 - - - A5 - - -", "F5 - - - - - - - E5 - - - C5 - - -",
+        "D5 - - - - - - - B4 - - - G4 - - -", "G#4 - - - - - - - B4 - - - - - - -",
+    };
     const char* themeMelody[8] = {
         "A4 - - - C5 - E5 - D5 - C5 - B4 - C5 -", "A4 - - - - - . . F4 - A4 - C5 - F5 -",
         "E5 - - - D5 - C5 - G4 - - - C5 - E5 -",  "D5 - - - - - - - B4 - D5 - G5 - - -",
@@ -168,53 +220,237 @@ Samples gameMusic()
         "A5 - - - F5 - D5 - F5 - A5 - D6 - - -",  "B5 - - - G5 - D5 - G5 - B5 - D6 - - -",
         "C6 - - - G5 - E5 - C5 - E5 - G5 - - -",  "B5 - - - G#5 - - - E5 - - - B4 - - -",
     };
+    const char* secondMelody[8] = {
+        "D5 - F5 - A5 - . A5 G5 - F5 - E5 - D5 -", "E5 - - - C5 - E5 - A5 - - - G5 - E5 -",
+        "F5 - - - D5 - F5 - Bb5 - - - A5 - F5 -",  "A5 - - - - - G5 - F5 - - - C5 - - -",
+        "D6 - - - C6 - A5 - F5 - A5 - D6 - - -",   "C6 - - - B5 - A5 - E5 - A5 - C6 - - -",
+        "B5 - - - A5 - G5 - D5 - G5 - B5 - D6 -",  "E6 - - - - - - - B5 - G#5 - E5 - D5 -",
+    };
+    // The break's bell calls and answers over the theme's chords.
+    const char* callMelody[8] = {
+        "A5 . . E5 . . C5 . . . . . . . . .",   "A5 . . F5 . . C5 . . . . . F5 . A5 .",
+        "G5 . . E5 . . C5 . . . . . . . . .",   "B5 . . G5 . . D5 . . . . . G5 . B5 .",
+        "C6 . . A5 . . E5 . . . . . . . . .",   "C6 . . A5 . . F5 . . . . . A5 . C6 .",
+        "D6 . . B5 . . G5 . . . . . D6 . B5 .", "B5 . . G#5 . . E5 . . . . . . . . .",
+    };
+
+    const Voice bass = bassVoice();
+    Voice softBass = bassVoice();
+    softBass.volume = 0.32;
+    softBass.envelope = {0.02, 0.3, 0.7, 0.2};
+    const Voice arp = arpVoice();
+    Voice highArp = arpVoice();
+    highArp.pan = -0.42;
+    highArp.volume = 0.06;
+    Voice bell = bellVoice();
+    bell.volume = 0.1;
+    Voice pad = padVoice();
+    pad.volume = 0.05;
+    Voice calmLead = softLeadVoice();
+    const Voice lead = leadVoice();
+    Voice harmony = leadVoice();
+    harmony.duty = 0.125;
+    harmony.volume = 0.1;
+    harmony.pan = 0.45;
+    Voice callBell = bellVoice();
+    callBell.volume = 0.14;
+    callBell.send = 0.7;
+
     const std::string beat = "K . H . S . H K K . H . S . H H";
     const std::string fill = "K . H . S . H K K . S . S S S S";
-    const std::string bassRhythm = "1 . 1 8 1 . 1 8 1 . 1 8 5 . 8 .";
+    const std::string tomFill = "K . H . S . T T M M F F S S S S";
+    const std::string drive = "K . H K S . H K K . H K S . H O";
+    const std::string driveFill = "K . K . S . T T M . M . F F S S";
+    const std::string eighthBass = "1 . 1 8 1 . 1 8 1 . 1 8 5 . 8 .";
+    const std::string runningBass = "1 1 8 1 1 8 1 1 5 5 8 5 1 1 8 1";
+    const std::string heldBass = "1 - - - - - - - 1 - - - 5 - - -";
+    const std::string turnBass = "1 - - - - - - - 5 - - - 8 - - -";
 
-    auto section = [&](const Chord* chords, const char* const* tune, int from, bool withTune,
-                       bool withHarmony, bool withDrums) {
+    // One bar of the band on a chord, in a key transpose semitones up.
+    struct Bar {
+        const std::string* bassRhythm = nullptr;
+        const Voice* bassVoice = nullptr;
+        bool arps = true;
+        bool highArps = false;
+        bool pads = false;
+        const char* tune = nullptr;
+        const Voice* tuneVoice = nullptr;
+        bool withHarmony = false;
+        const std::string* drums = nullptr;
+        double drumVolume = 1.0;
+    };
+    auto play = [&](const Chord& chord, int bar, int transpose, const Bar& b) {
+        Chord c = chord;
+        c.root += transpose;
+        if (b.bassRhythm != nullptr) {
+            seq.melody(bassBar(c, *b.bassRhythm), bar, *b.bassVoice);
+        }
+        if (b.arps) {
+            seq.melody(arpBar(c, "1358358135813585"), bar, arp, 12);
+        }
+        if (b.highArps) {
+            seq.melody(arpBar(c, "8.5.3.1.8.5.3.5."), bar, highArp, 24, 0.5);
+        }
+        if (b.pads) {
+            chordPad(seq, c, bar, 16, pad);
+        }
+        if (b.tune != nullptr) {
+            seq.melody(b.tune, bar, *b.tuneVoice, transpose);
+            if (b.withHarmony) {
+                seq.melody(b.tune, bar, harmony, transpose - 5);
+            }
+        }
+        if (b.drums != nullptr) {
+            seq.drums(*b.drums, bar, b.drumVolume);
+        }
+    };
+    // Eight bars of a section; the last bar may already stand in the next key,
+    // so that it leads there.
+    auto section = [&](const Chord* chords, const char* const* tune, int from, int transpose,
+                       int lastTranspose, Bar b, const std::string* lastDrums) {
         for (int i = 0; i < 8; ++i) {
-            const int bar = from + i;
-            seq.melody(bassBar(chords[i], bassRhythm), bar, bass);
-            seq.melody(arpBar(chords[i], "1358358135813585"), bar, arp, 12);
-            if (withTune) {
-                seq.melody(tune[i], bar, lead);
+            Bar one = b;
+            one.tune = tune != nullptr ? tune[i] : nullptr;
+            if (i == 7 && lastDrums != nullptr) {
+                one.drums = lastDrums;
             }
-            if (withHarmony) {
-                seq.melody(tune[i], bar, harmony, -5);
-            }
-            if (withDrums) {
-                seq.drums(i == 7 ? fill : beat, bar, 1.0);
-            }
+            play(chords[i], from + i, i == 7 ? lastTranspose : transpose, one);
         }
     };
 
-    // Theme (0-7), theme with a harmony (8-15), bridge (16-23), a break of
-    // arpeggio and hats (24-27), a build-up (28-31) and the theme again
-    // (32-39), whose last bar turns back into the first.
-    section(theme, themeMelody, 0, true, false, true);
-    seq.drums("C . . . . . . . . . . . . . . .", 0, 1.0);
-    section(theme, themeMelody, 8, true, true, true);
-    section(bridge, bridgeMelody, 16, true, false, true);
-    seq.drums("C . . . . . . . . . . . . . . .", 16, 1.0);
-    for (int i = 0; i < 4; ++i) {
-        const Chord& c = theme[i + 4];
-        seq.melody(bassBar(c, "1 - - - - - - - 1 - - - 5 - - -"), 24 + i, bass);
-        seq.melody(arpBar(c, "1358358135813585"), 24 + i, arp, 12);
-        seq.drums("H . H . H . H . H . H . H . H H", 24 + i, 1.0);
+    // The calm opening: pads, bells and a soft bass, then the soft lead.
+    {
+        Bar b;
+        b.bassRhythm = &heldBass;
+        b.bassVoice = &softBass;
+        b.arps = false;
+        b.pads = true;
+        for (int i = 0; i < 16; ++i) {
+            Bar one = b;
+            if (i >= 8) {
+                one.tune = calmMelody[i - 8];
+                one.tuneVoice = &calmLead;
+            }
+            play(theme[i % 8], i, 0, one);
+            Chord c = theme[i % 8];
+            seq.melody(arpBar(c, "1.5.8.5.0.5.8.5."), i, bell, 12);
+            seq.drums("H . . . H . . . H . . . H . . H", i, i < 8 ? 0.5 : 0.7);
+            if (i >= 4) {
+                seq.drums("K . . . . . . . K . . . . . . .", i, i < 8 ? 0.5 : 0.7);
+            }
+        }
     }
-    for (int i = 0; i < 4; ++i) {
-        seq.melody(bassBar(theme[i + 4], bassRhythm), 28 + i, bass);
-        seq.melody(arpBar(theme[i + 4], "1358358135813585"), 28 + i, arp, 12);
-        seq.drums(i == 3 ? fill : "K . H . K . H . K . H . K . H H", 28 + i, 1.0);
+    // Gathering pace: the arpeggio and the beat come in over the bridge's chords.
+    {
+        const std::string fourKick = "K . H . K . H . K . H . K . H .";
+        const std::string halfBeat = "K . H . S . H . K . H . S . H .";
+        for (int i = 0; i < 8; ++i) {
+            Bar b;
+            b.bassRhythm = &eighthBass;
+            b.bassVoice = &bass;
+            b.pads = true;
+            b.drums = i < 4 ? &fourKick : (i < 7 ? &halfBeat : &tomFill);
+            b.drumVolume = 0.7 + 0.04 * i;
+            b.tune = i >= 4 ? callMelody[i] : nullptr;
+            b.tuneVoice = &callBell;
+            play(bridge[i], 16 + i, 0, b);
+        }
     }
-    section(theme, themeMelody, 32, true, true, true);
+    // The driving middle: the theme, the theme with its harmony, the bridge
+    // and a second tune.
+    Bar full;
+    full.bassRhythm = &eighthBass;
+    full.bassVoice = &bass;
+    full.tuneVoice = &lead;
+    full.drums = &beat;
+    section(theme, themeMelody, 24, 0, 0, full, &fill);
+    seq.drums("C . . . . . . . . . . . . . . .", 24, 1.0);
+    Bar doubled = full;
+    doubled.withHarmony = true;
+    section(theme, themeMelody, 32, 0, 0, doubled, &tomFill);
     seq.drums("C . . . . . . . . . . . . . . .", 32, 1.0);
+    Bar bridged = full;
+    bridged.pads = true;
+    section(bridge, bridgeMelody, 40, 0, 0, bridged, &fill);
+    seq.drums("C . . . . . . . . . . . . . . .", 40, 1.0);
+    Bar driven = full;
+    driven.drums = &drive;
+    driven.highArps = true;
+    section(second, secondMelody, 48, 0, 0, driven, &driveFill);
+    seq.drums("C . . . . . . . . . . . . . . .", 48, 1.0);
+
+    // The break: bass held, bells calling, the beat thinned to hats and a
+    // kick; a rising wash over its last two bars, whose last chord already
+    // stands a whole tone up.
+    for (int i = 0; i < 8; ++i) {
+        Bar b;
+        b.bassRhythm = &heldBass;
+        b.bassVoice = &softBass;
+        b.pads = true;
+        b.tune = callMelody[i];
+        b.tuneVoice = &callBell;
+        play(theme[i], 56 + i, i == 7 ? 2 : 0, b);
+        seq.drums(i < 6 ? "H . H . H . H . H . H . H . H ." : "H H H H H H H H H H H H H H H H",
+                  56 + i, 0.8);
+        seq.drums(i < 7 ? "K . . . . . . . K . . . . . . ." : "S . S . S . S S S S S S S S S S",
+                  56 + i, i < 7 ? 0.8 : 0.6);
+    }
+    {
+        Voice wash;
+        wash.wave = Wave::Noise;
+        wash.volume = 0.07;
+        wash.lowpass = 0.3;
+        wash.envelope = {3.2, 0.0, 1.0, 0.05};
+        wash.send = 0.5;
+        wash.pan = 0.2;
+        Note n;
+        n.start = 62L * 16 * seq.stepSamples();
+        n.gate = 2L * 16 * seq.stepSamples() - samplesFor(0.05);
+        n.frequency = 1500.0;
+        n.endFrequency = 14000.0;
+        renderNote(seq.bus(), n, wash, true);
+    }
+
+    // The climb: the theme a whole tone up, the bridge there, the theme and
+    // the second tune a fourth up, and the theme a fifth up over the running
+    // bass; each last bar already in the next key.
+    Bar climb = doubled;
+    climb.bassRhythm = &runningBass;
+    climb.highArps = true;
+    climb.drums = &drive;
+    section(theme, themeMelody, 64, 2, 2, climb, &tomFill);
+    seq.drums("C . . . . . . . . . . . . . . .", 64, 1.0);
+    section(bridge, bridgeMelody, 72, 2, 5, climb, &driveFill);
+    seq.drums("C . . . . . . . . . . . . . . .", 72, 1.0);
+    climb.pads = true;
+    section(theme, themeMelody, 80, 5, 5, climb, &tomFill);
+    seq.drums("C . . . . . . . C . . . . . . .", 80, 1.0);
+    section(second, secondMelody, 88, 5, 7, climb, &driveFill);
+    seq.drums("C . . . . . . . . . . . . . . .", 88, 1.0);
+    section(theme, themeMelody, 96, 7, 7, climb, &tomFill);
+    seq.drums("C . . . . . . . C . . . . . . .", 96, 1.0);
+    seq.drums("C . . . . . . . . . . . . . . .", 100, 1.0);
+
+    // The turn: the home key's E major held under a falling line and the
+    // toms rolling down, into the calm first bar.
+    {
+        Bar b;
+        b.bassRhythm = &turnBass;
+        b.bassVoice = &softBass;
+        b.pads = true;
+        b.tune = "E6 - - - - - - - B5 - - - G#5 - - -";
+        b.tuneVoice = &calmLead;
+        play(E, 104, 0, b);
+        seq.drums("C . . . . . . . T . T . M . M M", 104, 0.8);
+        // The opening's ticking hats already run through the turn, so they
+        // carry on across the loop point.
+        seq.drums("H . . . H . . . H . . . H . . H", 104, 0.5);
+        seq.melody(arpBar(E, "8.5.3.1.8.5.3.1."), 104, bell, 12);
+    }
     return finish(seq);
 }
 
-Samples clearMusic()
+Stereo clearMusic()
 {
     // 140 beats a minute, 14 bars: 24 seconds. A bright march in C major.
     Sequencer seq(140, 14);
@@ -250,7 +486,7 @@ Samples clearMusic()
     return finish(seq);
 }
 
-Samples gameOverMusic()
+Stereo gameOverMusic()
 {
     // 70 beats a minute, 6 bars: about 20.6 seconds. Slow and sombre in A minor.
     Sequencer seq(70, 6);

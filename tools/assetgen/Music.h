@@ -4,10 +4,10 @@
 
 namespace assetgen {
 
-// The four looping pieces, each exactly a whole number of bars long.
-Samples titleMusic();
-Samples gameMusic();
-Samples clearMusic();
-Samples gameOverMusic();
+// The four looping pieces, in stereo, each exactly a whole number of bars long.
+Stereo titleMusic();
+Stereo gameMusic();
+Stereo clearMusic();
+Stereo gameOverMusic();
 
 }  // namespace assetgen

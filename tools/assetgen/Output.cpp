@@ -26,9 +26,20 @@ void Output::sound(const varkelo::SoundFile& file, const Samples& samples, int k
     sound(file.path, samples, kilobitsPerSecond);
 }
 
+void Output::sound(const varkelo::SoundFile& file, const Stereo& samples, int kilobitsPerSecond)
+{
+    sound(file.path, samples, kilobitsPerSecond);
+}
+
 void Output::sound(const std::string& relative, const Samples& samples, int kilobitsPerSecond)
 {
     writeMp3(root_ + "/" + relative, samples, kilobitsPerSecond);
+    ++sounds_;
+}
+
+void Output::sound(const std::string& relative, const Stereo& samples, int kilobitsPerSecond)
+{
+    writeMp3(root_ + "/" + relative, samples.left, samples.right, kilobitsPerSecond);
     ++sounds_;
 }
 

@@ -20,8 +20,10 @@ public:
     void picture(const varkelo::PictureFiles& files, int i, const Canvas& art);
     // Saves one of the game's sounds at its path.
     void sound(const varkelo::SoundFile& file, const Samples& samples, int kilobitsPerSecond = 96);
+    void sound(const varkelo::SoundFile& file, const Stereo& samples, int kilobitsPerSecond = 96);
     // Saves a sound as MP3.
     void sound(const std::string& relative, const Samples& samples, int kilobitsPerSecond = 96);
+    void sound(const std::string& relative, const Stereo& samples, int kilobitsPerSecond = 96);
 
     int pictureCount() const { return pictures_; }
     int soundCount() const { return sounds_; }

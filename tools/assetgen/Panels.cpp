@@ -67,6 +67,11 @@ constexpr int kReelX0 = 336, kReelY0 = 48, kReelX1 = 432, kReelY1 = 96;
 constexpr int kBarX0 = 346, kBarX1 = 446;
 constexpr int kExpBarY = 266, kHpBarY = 290, kBarHeight = 12;
 constexpr int kKindBoxX = 374, kKindBoxY = 174, kKindBox = 20;
+// The counters' dark boxes share their edges: wide enough for the kills,
+// damage and score digits, which end at screen x 896.
+constexpr int kBoxX = 296, kBoxWidth = 156;
+// The middle of the clear screen's rows of results (screen x 408).
+constexpr int kResultsCentre = 204;
 
 }  // namespace
 
@@ -111,7 +116,7 @@ Canvas gameUi()
     }
 
     // Money.
-    inset(c, 296, 139, 152, 24);
+    inset(c, kBoxX, 139, kBoxWidth, 24);
     label(c, "MONEY", 300, 143, kGoldInk);
 
     // The three shot kinds with their costs.
@@ -141,7 +146,7 @@ Canvas gameUi()
     }
 
     // Level, experience and hit points.
-    inset(c, 296, 236, 152, 24);
+    inset(c, kBoxX, 236, kBoxWidth, 24);
     label(c, "LEVEL", 300, 240, kLabelInk);
     label(c, "EXP", 316, 264, kLabelInk);
     label(c, "HP", 324, 288, kLabelInk);
@@ -155,12 +160,12 @@ Canvas gameUi()
     }
 
     // Wave "NN / 16".
-    inset(c, 296, 322, 152, 24);
+    inset(c, kBoxX, 322, kBoxWidth, 24);
     label(c, "WAVE", 300, 326, kLabelInk);
     label(c, "/", 384, 326, kWhiteInk);
 
     // Kills, damage and score.
-    inset(c, 296, 379, 156, 72);
+    inset(c, kBoxX, 379, kBoxWidth, 72);
     label(c, "KILLS", 300, 384, kLabelInk);
     label(c, "DAMAGE", 300, 408, kLabelInk);
     label(c, "SCORE", 300, 432, kGoldInk);
@@ -182,7 +187,7 @@ Canvas clearUi()
     Noise clouds(77, 0, 0);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 480; ++x) {
-            const double dx = (x - 240) / 240.0;
+            const double dx = (x - kResultsCentre) / 240.0;
             const double dy = (y - 200) / 260.0;
             double v = 1.0 - (dx * dx + dy * dy);
             v = v * 0.55 + clouds.fractal(x / 60.0, y / 60.0, 4) * 0.6 - 0.2;
@@ -202,10 +207,12 @@ Canvas clearUi()
         c.set(x, y, pal(i % 9 == 0 ? 'w' : (i % 3 == 0 ? 'C' : 'G')));
     }
 
-    // The panel holding the heading and the results.
-    c.fill(56, 72, 368, 244, pal('k'));
-    c.fill(58, 74, 364, 240, pal('n'));
-    bezel(c, 58, 74, 364, 240, "kaAu");
+    // The panel holding the heading and the results, centred on the rows of
+    // results: the game places the numbers so that the rows' middle is at
+    // screen x 408.
+    c.fill(kResultsCentre - 184, 72, 368, 244, pal('k'));
+    c.fill(kResultsCentre - 182, 74, 364, 240, pal('n'));
+    bezel(c, kResultsCentre - 182, 74, 364, 240, "kaAu");
     TitleStyle s;
     s.sx = 4;
     s.sy = 4;
@@ -216,19 +223,19 @@ Canvas clearUi()
     s.shadow = 'u';
     s.shadowDepth = 2;
     const Canvas heading = titleText("STAGE CLEAR", s);
-    c.paste(heading, 240 - heading.width() / 2, 104);
+    c.paste(heading, kResultsCentre - heading.width() / 2, 104);
     const char divider[] = "ubaAYAabu";
     for (int i = 0; i < 9; ++i) {
-        c.fill(96 + 32 * i, 178, 32, 2, pal(divider[i]));
+        c.fill(kResultsCentre - 144 + 32 * i, 178, 32, 2, pal(divider[i]));
     }
-    smallLabel(c, "MISSION RESULTS", 240, 196, 'C');
+    smallLabel(c, "MISSION RESULTS", kResultsCentre, 196, 'C');
 
     // Rows for the numbers, whose last digit ends at 296 (592 on screen).
     const char* names[] = {"KILLS", "DAMAGE", "SCORE"};
     for (int i = 0; i < 3; ++i) {
         const int y = 232 + 24 * i;
-        c.fill(104, y - 2, 200, 20, pal('d'));
-        c.fill(104, y + 17, 200, 1, pal('b'));
+        c.fill(kResultsCentre - 100, y - 2, 200, 20, pal('d'));
+        c.fill(kResultsCentre - 100, y + 17, 200, 1, pal('b'));
         c.fill(110, y + 6, 4, 4, pal(i == 2 ? 'A' : 'c'));
         label(c, names[i], 120, y, i == 2 ? kGoldInk : kLabelInk);
     }

@@ -47,15 +47,25 @@ int parseNote(const std::string& token)
     return 12 * (octave + 1) + semitone;
 }
 
-Sequencer::Sequencer(int beatsPerMinute, int bars) : bars_(bars)
+namespace {
+
+long samplesPerStep(int beatsPerMinute)
 {
     const long perMinute = 60L * kSampleRate;
     const long stepsPerMinute = 4L * beatsPerMinute;
     if (perMinute % stepsPerMinute != 0) {
         throw std::runtime_error("tempo without a whole number of samples per step");
     }
-    stepSamples_ = perMinute / stepsPerMinute;
-    out_.assign(static_cast<std::size_t>(stepSamples_ * steps()), 0.0f);
+    return perMinute / stepsPerMinute;
+}
+
+}  // namespace
+
+Sequencer::Sequencer(int beatsPerMinute, int bars)
+    : bars_(bars),
+      stepSamples_(samplesPerStep(beatsPerMinute)),
+      out_(static_cast<std::size_t>(stepSamples_ * bars * 16))
+{
 }
 
 void Sequencer::melody(const std::string& pattern, int bar, const Voice& voice, int transpose,
@@ -109,6 +119,8 @@ void Sequencer::drums(const std::string& pattern, int bar, double volume)
                 v.volume = 0.35 * volume;
                 v.lowpass = 0.6;
                 v.envelope = {0.001, 0.14, 0.0, 0.02};
+                v.pan = -0.12;
+                v.send = 0.35;
                 n.gate = samplesFor(0.14);
                 n.frequency = 9000.0;
                 renderNote(out_, n, v, true);
@@ -116,6 +128,8 @@ void Sequencer::drums(const std::string& pattern, int bar, double volume)
                 body.wave = Wave::Triangle;
                 body.volume = 0.35 * volume;
                 body.envelope = {0.001, 0.07, 0.0, 0.01};
+                body.pan = -0.12;
+                body.send = 0.2;
                 Note b = n;
                 b.gate = samplesFor(0.07);
                 b.frequency = 240.0;
@@ -129,6 +143,8 @@ void Sequencer::drums(const std::string& pattern, int bar, double volume)
                 v.volume = 0.12 * volume;
                 const double length = hit == 'H' ? 0.03 : 0.16;
                 v.envelope = {0.0005, length, 0.0, 0.01};
+                v.pan = 0.38;
+                v.send = hit == 'H' ? 0.0 : 0.15;
                 n.gate = samplesFor(length);
                 n.frequency = 14000.0;
                 renderNote(out_, n, v, true);
@@ -138,9 +154,38 @@ void Sequencer::drums(const std::string& pattern, int bar, double volume)
                 v.wave = Wave::Noise;
                 v.volume = 0.2 * volume;
                 v.envelope = {0.001, 0.6, 0.0, 0.05};
+                v.pan = -0.35;
+                v.send = 0.4;
                 n.gate = samplesFor(0.6);
                 n.frequency = 12000.0;
                 renderNote(out_, n, v, true);
+                break;
+            }
+            case 'T':
+            case 'M':
+            case 'F': {
+                // Toms: a falling triangle with a breath of noise, high on
+                // the right, floor on the left.
+                const double pitch = hit == 'T' ? 220.0 : (hit == 'M' ? 165.0 : 110.0);
+                v.wave = Wave::Triangle;
+                v.volume = 0.55 * volume;
+                v.envelope = {0.001, 0.16, 0.0, 0.03};
+                v.pan = hit == 'T' ? 0.35 : (hit == 'M' ? 0.0 : -0.35);
+                v.send = 0.3;
+                n.gate = samplesFor(0.16);
+                n.frequency = pitch;
+                n.endFrequency = pitch * 0.6;
+                renderNote(out_, n, v, true);
+                Voice skin = v;
+                skin.wave = Wave::Noise;
+                skin.volume = 0.08 * volume;
+                skin.lowpass = 0.4;
+                skin.envelope = {0.001, 0.04, 0.0, 0.01};
+                Note s = n;
+                s.gate = samplesFor(0.04);
+                s.frequency = 5000.0;
+                s.endFrequency = 0.0;
+                renderNote(out_, s, skin, true);
                 break;
             }
             default:
@@ -175,6 +220,8 @@ Voice leadVoice()
     v.vibratoRate = 5.5;
     v.vibratoDelay = 0.18;
     v.lowpass = 0.55;
+    v.pan = -0.12;
+    v.send = 0.3;
     return v;
 }
 
@@ -185,6 +232,7 @@ Voice softLeadVoice()
     v.volume = 0.17;
     v.envelope = {0.03, 0.3, 0.6, 0.25};
     v.lowpass = 0.25;
+    v.send = 0.45;
     return v;
 }
 
@@ -205,6 +253,8 @@ Voice arpVoice()
     v.volume = 0.08;
     v.envelope = {0.002, 0.07, 0.25, 0.04};
     v.lowpass = 0.45;
+    v.pan = 0.42;
+    v.send = 0.25;
     return v;
 }
 
@@ -218,6 +268,7 @@ Voice padVoice()
     v.vibratoSemitones = 0.08;
     v.vibratoRate = 4.0;
     v.vibratoDelay = 0.0;
+    v.send = 0.5;
     return v;
 }
 
@@ -227,6 +278,8 @@ Voice bellVoice()
     v.wave = Wave::Triangle;
     v.volume = 0.16;
     v.envelope = {0.002, 0.5, 0.0, 0.1};
+    v.pan = -0.35;
+    v.send = 0.5;
     return v;
 }
 

@@ -9,7 +9,9 @@ namespace assetgen {
 // Music written as patterns: one whitespace-separated token per sixteenth step.
 // A token is a note name with octave ("A4", "C#5", "Bb3"), "-" to hold the note
 // before it, or "." for a rest. Drum patterns use 'K' kick, 'S' snare, 'H'
-// closed and 'O' open hi-hat, 'C' crash and '.' for a rest.
+// closed and 'O' open hi-hat, 'C' crash, 'T', 'M' and 'F' high, middle and
+// floor toms, and '.' for a rest. The kit stands across the stereo field as a
+// drummer sits behind it.
 class Sequencer {
 public:
     // A piece of the given length in bars of 16 steps; the tempo must give a
@@ -18,7 +20,7 @@ public:
 
     long stepSamples() const { return stepSamples_; }
     int steps() const { return bars_ * 16; }
-    Samples& buffer() { return out_; }
+    Bus& bus() { return out_; }
 
     // Renders a pattern starting at the given bar; notes ringing past the end of
     // the piece continue at its start, so the loop's end flows into its start.
@@ -37,7 +39,7 @@ private:
     int bars_;
     long stepSamples_;
     double legato_ = 0.92;
-    Samples out_;
+    Bus out_;
 };
 
 // MIDI note number of a name such as "C4" or "F#3"; -1 when it is not a note.

@@ -54,7 +54,8 @@ struct Level {
 
 // The mix. The alarm, the explosions and the fanfares stand a few dB above the
 // music, the hits and clicks about level with it, and the shots, which play
-// many times a second, well under it.
+// many times a second, and the reels' tick, heard almost all the time, well
+// under it.
 constexpr Level kButtonLevel{5.0, 2.0, kDoubledPeak};
 constexpr Level kWaveChangeLevel{6.0, 2.0, kDoubledPeak};
 constexpr Level kKillLevel{5.0};
@@ -65,18 +66,22 @@ constexpr Level kTeleportLevel{3.0};
 constexpr Level kHitLevel{2.0};
 constexpr Level kSlotStopLevel{0.0};
 constexpr Level kBulletChangeLevel{-1.0};
-constexpr Level kSlotRotateLevel{-3.0};
+constexpr Level kSlotRotateLevel{-7.0};
 constexpr Level kEnemyShotLevel{-4.0, 0.5};
-constexpr Level kPlayerShotLevel{-8.0, 0.5};
+constexpr Level kPlayerShotLevel{-9.0, 0.5};
 
 void levelled(Samples& s, Level level)
 {
     levelTo(s, kMusicLevel + level.aboveMusic, level.playVolume, level.maxPeak);
 }
 
+// A one-shot made ready: the offset that pulse waves leave taken off (a
+// gentle high-pass, then the last of the mean), quiet ends, and its level.
 Samples finished(Samples s, Level level, double fadeOut = 0.02)
 {
+    highPass(s, 30.0, false);
     fadeEdges(s, 0.003, fadeOut);
+    centre(s);
     levelled(s, level);
     return s;
 }
@@ -120,10 +125,12 @@ Samples killSound()
 
 Samples playerShotSound()
 {
-    // Soft and short: played every few frames, so no bright edge.
-    Samples s = silence(0.06);
-    tone(s, 0.0, 0.045, 1100.0, 520.0, of(Wave::Triangle, 0.6, {0.001, 0.045, 0.0, 0.01}, 0.5));
-    tone(s, 0.0, 0.02, 6000.0, 3000.0, of(Wave::Noise, 0.12, {0.001, 0.02, 0.0, 0.005}, 0.3));
+    // Played every four frames, so it is a texture rather than a report: a
+    // short, round pluck that swells in over a few milliseconds, with only a
+    // breath of air on top and no bright edge.
+    Samples s = silence(0.045);
+    tone(s, 0.0, 0.032, 780.0, 420.0, of(Wave::Triangle, 0.6, {0.007, 0.025, 0.0, 0.008}, 0.18));
+    tone(s, 0.002, 0.01, 2500.0, 1800.0, of(Wave::Noise, 0.04, {0.004, 0.006, 0.0, 0.004}, 0.1));
     return finished(s, kPlayerShotLevel, 0.012);
 }
 
@@ -211,30 +218,30 @@ Samples teleportSound()
 
 Samples slotRotateSound()
 {
-    // Eight ratchet clicks per loop over a hum with a whole number of cycles,
-    // rendered round the loop point so it plays on without a seam.
+    // The reels turning: a soft, low wooden tick-tock, six to a loop, with a
+    // round body and a hint of a click, rendered round the loop point so it
+    // plays on without a seam. It plays almost all the time, so nothing in
+    // it is bright or sharp.
     const long length = 22050;  // 0.5 s
     Samples s(static_cast<std::size_t>(length), 0.0f);
-    const long tick = length / 8;
-    for (int i = 0; i < 8; ++i) {
-        Note click;
-        click.start = tick / 2 + tick * i;
-        click.gate = samplesFor(0.012);
-        click.frequency = 7000.0;
-        renderNote(s, click, of(Wave::MetalNoise, 0.5, {0.0005, 0.012, 0.0, 0.01}, 0.8), true);
-        Note knock = click;
-        knock.gate = samplesFor(0.02);
-        knock.frequency = 900.0;
-        knock.endFrequency = 500.0;
-        renderNote(s, knock, pulse(0.5, 0.25, {0.0005, 0.02, 0.0, 0.01}), true);
+    const long tick = length / 6;
+    for (int i = 0; i < 6; ++i) {
+        const double pitch = i % 2 == 0 ? 520.0 : 460.0;
+        Note body;
+        // The first tick starts just before the loop point and rings across
+        // it, so the seam sits inside a tick, never in a gap.
+        body.start = (tick * i + length - 400) % length;
+        body.gate = samplesFor(0.018);
+        body.frequency = pitch;
+        body.endFrequency = pitch * 0.8;
+        renderNote(s, body, of(Wave::Triangle, 0.5, {0.0015, 0.018, 0.0, 0.012}, 0.5), true);
+        Note click = body;
+        click.gate = samplesFor(0.004);
+        click.frequency = 2400.0;
+        click.endFrequency = 0.0;
+        renderNote(s, click, of(Wave::Noise, 0.05, {0.001, 0.004, 0.0, 0.003}, 0.2), true);
     }
-    // 80 cycles in the loop: 160 Hz.
-    Note hum;
-    hum.start = 0;
-    hum.gate = length;
-    hum.frequency = 80.0 * kSampleRate / length;
-    Voice humVoice = of(Wave::Triangle, 0.12, {0.0, 0.0, 1.0, 0.0});
-    renderNote(s, hum, humVoice, true);
+    highPass(s, 30.0, true);
     levelled(s, kSlotRotateLevel);
     return s;
 }

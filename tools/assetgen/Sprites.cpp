@@ -36,20 +36,22 @@ Canvas glow(int size, double rx, double ry, const char* ramp)
 
 Canvas playerShip()
 {
-    // Nose up; light hull, cyan canopy and wing edges, twin engines.
+    // Nose up; light hull, cyan canopy and wing edges, twin engines. Every
+    // two tones that meet differ in their red too, so the ship keeps its
+    // light and shade when the hit tints it red.
     const Canvas ink = fromHalfMap({
         "......w",
         "......w",
         ".....Lw",
-        ".....lC",
+        ".....LC",
         "....Gcc",
-        "....lBc",
+        "....Lbc",
         "...bLwC",
-        "..bBLwL",
-        ".bBcLwL",
-        "bBcCLwl",
+        "..bcLwL",
+        ".bccLwL",
+        "bcCLLwl",
         "bcCwLlG",
-        "bBlGgsG",
+        "bcLGgsG",
         "..ss.cs",
         ".....Cc",
     });
@@ -132,31 +134,46 @@ Canvas enemySprite(int kind)
             return outlined(shaded, pal('k'));
         }
         default: {
-            // Small: a fast diamond drone, a red hull round a dark maroon
-            // socket with a hot eye, so the hit flash keeps its shape.
-            const Canvas ink = fromMap({
-                "..RR..",
-                ".Rmmr.",
-                "RmYymr",
-                "rmyomr",
-                ".rmmr.",
-                "..rr..",
+            // Small: a little dart of a fighter diving nose down, wings swept
+            // back to their tips, twin exhausts between them and a pale
+            // cockpit behind a hot nose; round nowhere, so it is never taken
+            // for a shot. Dark maroon edges stand in for an outline.
+            return fromMap({
+                "r..mm..r",
+                "Rr.oo.rR",
+                "mRrmmrRm",
+                ".mRrrRm.",
+                "..mYYm..",
+                "..rYYr..",
+                "...rr...",
+                "...RR...",
             });
-            return outlined(ink.padded(1, 1, 1, 1), pal('k'));
         }
     }
 }
 
 Canvas enemyBullet(int kind)
 {
-    // White and light greys: the game multiplies them by their colour.
+    // White and greys: the game multiplies them by their colour. A small
+    // white-hot core in a mid-grey body and a dark grey rim round every shot,
+    // so that a crowd of them stays a crowd of separate, countable shots
+    // under any tint.
     switch (kind) {
         case 0:
-            return glow(8, 4.0, 4.0, "wwLlG");
+            return fromMap({
+                "..gggg..",
+                ".gGGGGg.",
+                "gGGllGGg",
+                "gGlwwlGg",
+                "gGlwwlGg",
+                "gGGllGGg",
+                ".gGGGGg.",
+                "..gggg..",
+            });
         case 1:
-            return glow(16, 8.0, 8.0, "wwwLLllG");
+            return glow(16, 8.0, 8.0, "wwLlGGGg");
         default:
-            return fromMap({".lL.", "LwwL", "LwwL", ".lL."});
+            return fromMap({".gg.", "gwwg", "gwwg", ".gg."});
     }
 }
 

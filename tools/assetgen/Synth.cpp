@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace assetgen {
 
@@ -62,31 +64,10 @@ double envelopeAt(const Envelope& e, double t, double gateSeconds)
     return level * k * k;
 }
 
-}  // namespace
-
-double noteFrequency(int midiNote)
+// Renders one note and hands every sample to add(index, value).
+template <typename Add>
+void renderInto(long total, const Note& note, const Voice& voice, bool wrap, Add add)
 {
-    const int fromA = midiNote - 69;
-    int octave = fromA >= 0 ? fromA / 12 : -((-fromA + 11) / 12);
-    const int step = fromA - 12 * octave;
-    double f = 440.0 * kSemitone[step];
-    for (; octave > 0; --octave) {
-        f *= 2.0;
-    }
-    for (; octave < 0; ++octave) {
-        f *= 0.5;
-    }
-    return f;
-}
-
-long samplesFor(double seconds)
-{
-    return static_cast<long>(seconds * kSampleRate + 0.5);
-}
-
-void renderNote(Samples& out, const Note& note, const Voice& voice, bool wrap)
-{
-    const long total = static_cast<long>(out.size());
     if (total == 0) {
         return;
     }
@@ -151,9 +132,52 @@ void renderNote(Samples& out, const Note& note, const Voice& voice, bool wrap)
         }
         smooth += (value - smooth) * voice.lowpass;
         const double level = envelopeAt(voice.envelope, t, gateSeconds);
-        out[static_cast<std::size_t>(at)] +=
-            static_cast<float>(smooth * level * voice.volume * note.velocity);
+        add(static_cast<std::size_t>(at), smooth * level * voice.volume * note.velocity);
     }
+}
+
+}  // namespace
+
+double noteFrequency(int midiNote)
+{
+    const int fromA = midiNote - 69;
+    int octave = fromA >= 0 ? fromA / 12 : -((-fromA + 11) / 12);
+    const int step = fromA - 12 * octave;
+    double f = 440.0 * kSemitone[step];
+    for (; octave > 0; --octave) {
+        f *= 2.0;
+    }
+    for (; octave < 0; ++octave) {
+        f *= 0.5;
+    }
+    return f;
+}
+
+long samplesFor(double seconds)
+{
+    return static_cast<long>(seconds * kSampleRate + 0.5);
+}
+
+void renderNote(Samples& out, const Note& note, const Voice& voice, bool wrap)
+{
+    renderInto(static_cast<long>(out.size()), note, voice, wrap,
+               [&out](std::size_t at, double v) { out[at] += static_cast<float>(v); });
+}
+
+void renderNote(Bus& out, const Note& note, const Voice& voice, bool wrap)
+{
+    // Equal power across the field: the two gains' squares add up to one.
+    const double pan = std::clamp(voice.pan, -1.0, 1.0);
+    const auto left = static_cast<float>(std::sqrt((1.0 - pan) / 2.0));
+    const auto right = static_cast<float>(std::sqrt((1.0 + pan) / 2.0));
+    const auto send = static_cast<float>(voice.send);
+    renderInto(static_cast<long>(out.left.size()), note, voice, wrap,
+               [&out, left, right, send](std::size_t at, double v) {
+                   const auto value = static_cast<float>(v);
+                   out.left[at] += value * left;
+                   out.right[at] += value * right;
+                   out.send[at] += value * send;
+               });
 }
 
 void normalise(Samples& samples, float peak)
@@ -226,6 +250,166 @@ void fadeEdges(Samples& samples, double fadeInSeconds, double fadeOutSeconds)
     for (long i = 0; i < out; ++i) {
         samples[static_cast<std::size_t>(n - 1 - i)] *=
             static_cast<float>(i) / static_cast<float>(out);
+    }
+}
+
+}  // namespace assetgen
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A feedback comb with a damped loop, and an all-pass, on whole-sample delays.
+struct Comb {
+    std::vector<float> line;
+    std::size_t at = 0;
+    float feedback;
+    float damp;
+    float state = 0.0f;
+
+    Comb(std::size_t length, float fb, float d) : line(length, 0.0f), feedback(fb), damp(d) {}
+    float step(float in)
+    {
+        const float out = line[at];
+        state += (out - state) * damp;
+        line[at] = in + state * feedback;
+        at = at + 1 == line.size() ? 0 : at + 1;
+        return out;
+    }
+};
+
+struct AllPass {
+    std::vector<float> line;
+    std::size_t at = 0;
+    float gain;
+
+    AllPass(std::size_t length, float g) : line(length, 0.0f), gain(g) {}
+    float step(float in)
+    {
+        const float delayed = line[at];
+        const float out = delayed - gain * in;
+        line[at] = in + gain * delayed;
+        at = at + 1 == line.size() ? 0 : at + 1;
+        return out;
+    }
+};
+
+// One side of the room; spread lengthens every delay a little.
+struct Room {
+    std::vector<Comb> combs;
+    std::vector<AllPass> passes;
+
+    explicit Room(std::size_t spread)
+    {
+        for (std::size_t length : {1557u, 1617u, 1491u, 1422u}) {
+            combs.emplace_back(length + spread, 0.8f, 0.45f);
+        }
+        for (std::size_t length : {556u, 341u}) {
+            passes.emplace_back(length + spread / 2, 0.5f);
+        }
+    }
+    float step(float in)
+    {
+        float sum = 0.0f;
+        for (Comb& c : combs) {
+            sum += c.step(in);
+        }
+        for (AllPass& p : passes) {
+            sum = p.step(sum);
+        }
+        return sum;
+    }
+};
+
+}  // namespace
+
+void highPass(Samples& samples, double cutoffHz, bool loop)
+{
+    if (samples.empty()) {
+        return;
+    }
+    // y[n] = x[n] - x[n-1] + a y[n-1], with a from the cutoff.
+    const double a = 1.0 - 2.0 * kPi * cutoffHz / kSampleRate;
+    double previousIn = loop ? samples.back() : 0.0;
+    double previousOut = 0.0;
+    if (loop) {
+        for (float s : samples) {
+            previousOut = s - previousIn + a * previousOut;
+            previousIn = s;
+        }
+    }
+    for (float& s : samples) {
+        const double in = s;
+        previousOut = in - previousIn + a * previousOut;
+        previousIn = in;
+        s = static_cast<float>(previousOut);
+    }
+}
+
+void centre(Samples& samples)
+{
+    const std::size_t n = samples.size();
+    if (n < 3) {
+        return;
+    }
+    double sum = 0.0;
+    for (float s : samples) {
+        sum += s;
+    }
+    // The bump t^2 (1 - t)^2: zero, and flat, at both ends.
+    std::vector<double> bump(n);
+    double total = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(n - 1);
+        bump[i] = t * t * (1.0 - t) * (1.0 - t);
+        total += bump[i];
+    }
+    if (total <= 0.0) {
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        samples[i] = static_cast<float>(samples[i] - sum * bump[i] / total);
+    }
+}
+
+void addRoom(Bus& bus, double level)
+{
+    Room left(0);
+    Room right(23);
+    const std::size_t n = bus.send.size();
+    // The end of the loop first, to fill the room with what it leaves ringing
+    // (a few seconds: by then whatever rang before has died away), then the
+    // whole loop for the sound that is kept.
+    const std::size_t warm = std::min<std::size_t>(n, static_cast<std::size_t>(samplesFor(4.0)));
+    for (std::size_t i = n - warm; i < n; ++i) {
+        left.step(bus.send[i]);
+        right.step(bus.send[i]);
+    }
+    const auto wet = static_cast<float>(level);
+    for (std::size_t i = 0; i < n; ++i) {
+        bus.left[i] += left.step(bus.send[i]) * wet;
+        bus.right[i] += right.step(bus.send[i]) * wet;
+    }
+}
+
+void normalise(Stereo& sound, float peak)
+{
+    float loudest = 0.0f;
+    for (const Samples* side : {&sound.left, &sound.right}) {
+        for (float s : *side) {
+            loudest = std::max(loudest, s < 0.0f ? -s : s);
+        }
+    }
+    if (loudest <= 0.0f) {
+        return;
+    }
+    const float gain = peak / loudest;
+    for (Samples* side : {&sound.left, &sound.right}) {
+        for (float& s : *side) {
+            s *= gain;
+        }
     }
 }
 
