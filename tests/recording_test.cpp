@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "shell/GameRun.h"
 #include "shell/Recorder.h"
+#include "shell/RecordingFolder.h"
 #include "shell/RecordingFormat.h"
 
 namespace varkelo {
