@@ -1,90 +1,17 @@
 #include "shell/Recorder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "core/StateChecksum.h"
+#include "shell/CrashFlush.h"
 #include "shell/KeyScript.h"
+#include "shell/RecordingSystem.h"
 
 namespace varkelo {
-
-namespace {
-
-// The signals that end the program with a fault.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-Recorder* crashRecorder = nullptr;
-struct sigaction previousActions[std::size(kFatalSignals)];
-
-extern "C" void onFatalSignal(int signal)
-{
-    Recorder* recorder = crashRecorder;
-    crashRecorder = nullptr;
-    if (recorder != nullptr) {
-        recorder->writeOnCrash(signal);
-    }
-    // The handler was reset on entry: the signal, raised again, ends the
-    // program as it would have without us once this handler returns.
-    std::raise(signal);
-}
-
-// A program that ends through exit() (a picture or sound that cannot be
-// loaded) still closes its recording.
-extern "C" void finishOnExit()
-{
-    if (crashRecorder != nullptr) {
-        crashRecorder->finish();
-    }
-}
-
-void catchFatalSignals(Recorder* recorder)
-{
-    static const bool finishesOnExit = std::atexit(finishOnExit) == 0;
-    (void)finishesOnExit;
-    crashRecorder = recorder;
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-        struct sigaction action = {};
-        action.sa_handler = onFatalSignal;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(kFatalSignals[i], &action, &previousActions[i]);
-    }
-}
-
-void releaseFatalSignals(Recorder* recorder)
-{
-    if (crashRecorder != recorder) {
-        return;
-    }
-    crashRecorder = nullptr;
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-        sigaction(kFatalSignals[i], &previousActions[i], nullptr);
-    }
-}
-
-bool allDigits(const std::string& text, std::size_t from, std::size_t count)
-{
-    if (from + count > text.size()) {
-        return false;
-    }
-    for (std::size_t i = from; i < from + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 Recorder::~Recorder()
 {
@@ -115,14 +42,13 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     std::int64_t millis = startMillis;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         millis = startMillis + attempt;
-        const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-        gmtime_r(&seconds, &utc);
+        utc = utcTime(millis / 1000);
         std::snprintf(stamp_, sizeof stamp_, "%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900,
                       utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                       static_cast<int>(millis % 1000));
         nameFile(0);
         std::memcpy(path_, nextPath_, sizeof path_);
-        fd_ = ::open(path_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd_ = createNewFile(path_);
         if (fd_ < 0 && errno != EEXIST) {
             break;
         }
@@ -148,7 +74,7 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     append(header);
     flush();
     if (active()) {
-        catchFatalSignals(this);
+        flushOnCrash(this);
     }
     return active();
 }
@@ -193,10 +119,10 @@ void Recorder::finish()
     }
     if (frame_ == 0) {
         // Not one frame ran (start-up failed): there is nothing to play back.
-        releaseFatalSignals(this);
-        ::close(fd_);
+        stopFlushOnCrash(this);
+        closeFile(fd_);
         fd_ = -1;
-        ::unlink(path_);
+        deleteFile(path_);
         return;
     }
     append("# end ");
@@ -206,8 +132,8 @@ void Recorder::finish()
     if (fd_ < 0) {
         return;
     }
-    releaseFatalSignals(this);
-    if (::close(fd_) != 0) {
+    stopFlushOnCrash(this);
+    if (!closeFile(fd_)) {
         fd_ = -1;
         fail("cannot write the file");
         return;
@@ -236,7 +162,7 @@ void Recorder::writeOnCrash(int signal)
     append("\n");
     flush();
     if (fd_ >= 0) {
-        ::close(fd_);
+        closeFile(fd_);
         fd_ = -1;
         rename();
     }
@@ -291,21 +217,15 @@ void Recorder::appendKeyChanges(const std::uint8_t keys[kKeyCount], int frame)
 
 void Recorder::flush()
 {
-    std::size_t written = 0;
-    while (fd_ >= 0 && written < used_) {
-        const ssize_t n = ::write(fd_, buffer_ + written, used_ - written);
-        if (n > 0) {
-            written += static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            fail("cannot write the file");
-        }
+    if (fd_ >= 0 && used_ > 0 && !writeAll(fd_, buffer_, used_)) {
+        fail("cannot write the file");
     }
     used_ = 0;
 }
 
 void Recorder::rename()
 {
-    if (std::strcmp(path_, nextPath_) != 0 && ::rename(path_, nextPath_) == 0) {
+    if (std::strcmp(path_, nextPath_) != 0 && renameFile(path_, nextPath_)) {
         std::memcpy(path_, nextPath_, sizeof path_);
     }
 }
@@ -313,11 +233,11 @@ void Recorder::rename()
 void Recorder::fail(const char* what)
 {
     const int error = errno;
-    releaseFatalSignals(this);
+    stopFlushOnCrash(this);
     if (fd_ >= 0) {
-        ::close(fd_);
+        closeFile(fd_);
         fd_ = -1;
-        ::unlink(path_);  // a recording that stops short would only be refused
+        deleteFile(path_);  // a recording that stops short would only be refused
     }
     used_ = 0;
     if (!crashing_) {  // no stdio inside a signal handler
@@ -332,88 +252,6 @@ void Recorder::nameFile(std::int64_t best)
 {
     std::snprintf(nextPath_, sizeof nextPath_, "%s/%s-%lld.rec", folder_, stamp_,
                   static_cast<long long>(best));
-}
-
-std::string recordingFolder()
-{
-    // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/varkelo/replays";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/varkelo/replays";
-    }
-    return std::string();
-}
-
-bool parseRecordingName(const std::string& name, StoredRecording& recording)
-{
-    // YYYYMMDD-HHMMSS-mmm-SCORE.rec
-    const std::string suffix = ".rec";
-    if (name.size() < 20 + suffix.size() + 1 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
-        !allDigits(name, 0, 8) || name[8] != '-' || !allDigits(name, 9, 6) || name[15] != '-' ||
-        !allDigits(name, 16, 3) || name[19] != '-') {
-        return false;
-    }
-    const std::size_t scoreLength = name.size() - suffix.size() - 20;
-    if (scoreLength > 18 || !allDigits(name, 20, scoreLength)) {
-        return false;
-    }
-    recording.name = name;
-    recording.stamp = name.substr(0, 19);
-    recording.score = std::strtoll(name.c_str() + 20, nullptr, 10);
-    return true;
-}
-
-std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordings)
-{
-    std::sort(recordings.begin(), recordings.end(),
-              [](const StoredRecording& a, const StoredRecording& b) {
-                  return a.stamp != b.stamp ? a.stamp > b.stamp : a.name > b.name;
-              });
-    std::vector<bool> kept(recordings.size(), false);
-    for (std::size_t i = 0; i < recordings.size() && i < kKeptNewest; ++i) {
-        kept[i] = true;
-    }
-    std::vector<std::size_t> byScore(recordings.size());
-    for (std::size_t i = 0; i < byScore.size(); ++i) {
-        byScore[i] = i;
-    }
-    // Stable: among equal scores the newer (earlier in the list) comes first.
-    std::stable_sort(byScore.begin(), byScore.end(), [&](std::size_t a, std::size_t b) {
-        return recordings[a].score > recordings[b].score;
-    });
-    for (std::size_t i = 0; i < byScore.size() && i < kKeptBest; ++i) {
-        kept[byScore[i]] = true;
-    }
-    std::vector<std::string> doomed;
-    for (std::size_t i = 0; i < recordings.size(); ++i) {
-        if (!kept[i]) {
-            doomed.push_back(recordings[i].name);
-        }
-    }
-    std::sort(doomed.begin(), doomed.end());
-    return doomed;
-}
-
-void trimRecordingFolder(const std::string& folder)
-{
-    std::error_code failure;
-    std::vector<StoredRecording> recordings;
-    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
-         entry.increment(failure)) {
-        StoredRecording recording;
-        if (entry->is_regular_file(failure) &&
-            parseRecordingName(entry->path().filename().string(), recording)) {
-            recordings.push_back(recording);
-        }
-    }
-    for (const std::string& name : recordingsToDelete(recordings)) {
-        std::filesystem::remove(std::filesystem::path(folder) / name, failure);
-    }
 }
 
 }  // namespace varkelo

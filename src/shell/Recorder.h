@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/GameState.h"
+// Where recordings go (the folder start is given) and which of them it keeps.
+#include "shell/RecordingFolder.h"
 
 namespace varkelo {
 
@@ -17,7 +18,9 @@ namespace varkelo {
 // named by the start time and the best score reached, and is renamed as the
 // best score rises. A failure to write is said once on standard error, and the
 // game plays on without a recording. A crash (a fatal signal) still writes out
-// what was gathered, with the crashing frame's keys and an end line.
+// what was gathered, with the crashing frame's keys and an end line (see
+// CrashFlush.h); finishing trims the folder (RecordingFolder.h). The system
+// calls it makes are those of RecordingSystem.h.
 class Recorder {
 public:
     Recorder() = default;
@@ -41,7 +44,7 @@ public:
     // The file's current name (empty before start).
     const char* path() const { return path_; }
 
-    // Used by the crash handler only.
+    // Used by the crash handler only: no allocation, no stdio.
     void writeOnCrash(int signal);
 
 private:
@@ -68,27 +71,5 @@ private:
     bool crashing_ = false;
     char buffer_[64 * 1024] = {};
 };
-
-// Where recordings go: $XDG_DATA_HOME/varkelo/replays, or
-// ~/.local/share/varkelo/replays. Empty when neither can be told.
-std::string recordingFolder();
-
-// A recording file in the folder, as its name tells.
-struct StoredRecording {
-    std::string name;
-    std::string stamp;  // start time, YYYYMMDD-HHMMSS-mmm: sorts as the time does
-    std::int64_t score = 0;
-};
-
-constexpr int kKeptNewest = 20;
-constexpr int kKeptBest = 5;
-
-// Reads "YYYYMMDD-HHMMSS-mmm-SCORE.rec"; false for any other name.
-bool parseRecordingName(const std::string& name, StoredRecording& recording);
-// The recordings the folder does not keep: all but the 20 newest and the 5
-// best (a tie in score keeps the newer).
-std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordings);
-// Deletes, in folder, the recordings it does not keep.
-void trimRecordingFolder(const std::string& folder);
 
 }  // namespace varkelo

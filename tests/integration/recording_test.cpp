@@ -17,6 +17,7 @@
 #include "shell/GameRun.h"
 #include "shell/KeyScript.h"
 #include "shell/Recorder.h"
+#include "shell/RecordingFolder.h"
 
 namespace varkelo {
 namespace {

@@ -1,11 +1,14 @@
 #include "platform/sdl/GlRenderer.h"
 
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#include "platform/sdl/PageReadback.h"
+#include "platform/sdl/PageUpload.h"
 
 namespace varkelo {
 
@@ -54,85 +57,6 @@ std::uint16_t linearOfSrgbByte(int byte)
     const double c = byte / 255.0;
     const double linear = c < 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     return static_cast<std::uint16_t>(std::lround(linear * 65535.0));
-}
-
-// The picture's tiles as rectangles of neighbours that are all opaque or all
-// partly transparent: runs along each row of tiles, joined with the same run
-// of the rows above. Fully transparent tiles are left out. Opaque rectangles
-// come first.
-template <typename TileRow>
-std::vector<TileRow> tileRowsOf(const std::uint8_t* rgba, int width, int height, int tileSize)
-{
-    enum class Kind { Empty, Opaque, Mixed };
-    std::vector<TileRow> rects;
-    std::vector<std::size_t> open;  // rectangles that reach down to the current row
-    std::vector<std::size_t> stillOpen;
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    const int tilesAcross = (width + tileSize - 1) / tileSize;
-    std::vector<std::uint8_t> anyAlpha(static_cast<std::size_t>(tilesAcross));
-    std::vector<std::uint8_t> allAlpha(static_cast<std::size_t>(tilesAcross));
-    for (int top = 0; top < height; top += tileSize) {
-        const int rows = std::min(tileSize, height - top);
-        stillOpen.clear();
-        Kind runKind = Kind::Empty;
-        TileRow run{};
-        auto endRun = [&]() {
-            if (runKind == Kind::Empty) {
-                return;
-            }
-            runKind = Kind::Empty;
-            for (std::size_t index : open) {
-                TileRow& above = rects[index];
-                if (above.x == run.x && above.width == run.width && above.opaque == run.opaque &&
-                    above.y + above.height == run.y) {
-                    above.height += run.height;
-                    stillOpen.push_back(index);
-                    return;
-                }
-            }
-            stillOpen.push_back(rects.size());
-            rects.push_back(run);
-        };
-        // Every tile's alpha values ORed and ANDed together, a texel row at a time.
-        std::fill(anyAlpha.begin(), anyAlpha.end(), std::uint8_t{0});
-        std::fill(allAlpha.begin(), allAlpha.end(), std::uint8_t{0xFF});
-        for (int y = top; y < top + rows; ++y) {
-            const std::uint8_t* alpha = rgba + stride * static_cast<std::size_t>(y) + 3;
-            for (int tile = 0; tile < tilesAcross; ++tile) {
-                const int first = tile * tileSize;
-                const int last = std::min(first + tileSize, width);
-                std::uint8_t any = anyAlpha[static_cast<std::size_t>(tile)];
-                std::uint8_t all = allAlpha[static_cast<std::size_t>(tile)];
-                for (int x = first; x < last; ++x) {
-                    any |= alpha[static_cast<std::size_t>(x) * 4];
-                    all &= alpha[static_cast<std::size_t>(x) * 4];
-                }
-                anyAlpha[static_cast<std::size_t>(tile)] = any;
-                allAlpha[static_cast<std::size_t>(tile)] = all;
-            }
-        }
-        for (int left = 0; left < width; left += tileSize) {
-            const int columns = std::min(tileSize, width - left);
-            const auto tile = static_cast<std::size_t>(left / tileSize);
-            const bool anyVisible = anyAlpha[tile] != 0;
-            const bool allOpaque = allAlpha[tile] == 0xFF;
-            const Kind kind = !anyVisible ? Kind::Empty : allOpaque ? Kind::Opaque : Kind::Mixed;
-            if (kind != runKind) {
-                endRun();
-                if (kind != Kind::Empty) {
-                    runKind = kind;
-                    run = {left, top, 0, rows, kind == Kind::Opaque};
-                }
-            }
-            if (kind != Kind::Empty) {
-                run.width += columns;
-            }
-        }
-        endRun();
-        open.swap(stillOpen);
-    }
-    std::stable_partition(rects.begin(), rects.end(), [](const TileRow& r) { return r.opaque; });
-    return rects;
 }
 
 bool compileShader(GLenum type, const char* source, GLuint& shader, std::string& error)
@@ -193,38 +117,13 @@ void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int widt
         }
     }
     // The pages are about to be laid out anew: fetch back what is only on them.
-    readBackPictures();
+    if (readBackPictures(pictures_, layout_, pageTextures_)) {
+        pagesStale_ = true;
+    }
     if (static_cast<std::size_t>(handle) >= pictures_.size()) {
         pictures_.resize(static_cast<std::size_t>(handle) + 1);
     }
-    Picture& picture = pictures_[static_cast<std::size_t>(handle)];
-    picture.rgba = std::move(rgba);
-    picture.width = width;
-    picture.height = height;
-    picture.onPage = false;
-    picture.tiles.clear();
-    if (isTiled(picture)) {
-        picture.tiles = tileRowsOf<TileRow>(picture.rgba.data(), width, height, kTileSize);
-        // Only the tiles' texels are kept, one rectangle after the other.
-        std::size_t offset = 0;
-        for (TileRow& row : picture.tiles) {
-            row.offset = offset;
-            offset +=
-                static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 4;
-        }
-        std::vector<std::uint8_t> packed(offset);
-        const std::size_t stride = static_cast<std::size_t>(width) * 4;
-        for (const TileRow& row : picture.tiles) {
-            const std::size_t rowBytes = static_cast<std::size_t>(row.width) * 4;
-            for (int y = 0; y < row.height; ++y) {
-                std::memcpy(packed.data() + row.offset + rowBytes * static_cast<std::size_t>(y),
-                            picture.rgba.data() + stride * static_cast<std::size_t>(row.y + y) +
-                                static_cast<std::size_t>(row.x) * 4,
-                            rowBytes);
-            }
-        }
-        picture.rgba = std::move(packed);
-    }
+    pictures_[static_cast<std::size_t>(handle)] = keepPicture(std::move(rgba), width, height);
     layoutStale_ = true;
 }
 
@@ -239,7 +138,7 @@ int GlRenderer::quadsOfPicture(int handle) const
     if (!hasImage(handle)) {
         return 0;
     }
-    const Picture& picture = pictures_[static_cast<std::size_t>(handle)];
+    const KeptPicture& picture = pictures_[static_cast<std::size_t>(handle)];
     return picture.tiles.empty() ? 1 : static_cast<int>(picture.tiles.size());
 }
 
@@ -256,7 +155,7 @@ int GlRenderer::opaqueQuadsOfPicture(int handle) const
 std::size_t GlRenderer::keptPictureBytes() const
 {
     std::size_t bytes = 0;
-    for (const Picture& picture : pictures_) {
+    for (const KeptPicture& picture : pictures_) {
         bytes += picture.rgba.capacity();
     }
     return bytes;
@@ -418,9 +317,9 @@ void GlRenderer::shutdown()
         return;
     }
     // What is only on the pages goes with them.
-    for (Picture& picture : pictures_) {
+    for (KeptPicture& picture : pictures_) {
         if (picture.onPage) {
-            picture = Picture{};
+            picture = KeptPicture{};
             layoutStale_ = true;
         }
     }
@@ -475,7 +374,7 @@ void GlRenderer::fillBox(float x, float y, float w, float h, float angle, std::u
     const int page = runs_.empty() ? 0 : runs_.back().page;
     const bool opaque =
         !runs_.empty() && runs_.back().kind == RunKind::Opaque && (colour & 0xFF) == 0xFF;
-    const WhiteTexel white = white_[static_cast<std::size_t>(page)];
+    const WhiteTexel white = layout_.white[static_cast<std::size_t>(page)];
     addQuad(page, opaque ? RunKind::Opaque : RunKind::Blended, x, y, truncated(w), truncated(h),
             angle, white.u, white.v, white.u, white.v, colour);
 }
@@ -490,7 +389,7 @@ void GlRenderer::drawTiles(const Sprite& sprite, float x, float y, std::uint32_t
     // Tiles wholly outside the target would draw nothing.
     const float right = width_ > 0 ? static_cast<float>(width_) : 1e30f;
     const float bottom = height_ > 0 ? static_cast<float>(height_) : 1e30f;
-    const TileQuad* tile = tileQuads_.data() + sprite.firstTile;
+    const TileQuad* tile = layout_.tileQuads.data() + sprite.firstTile;
     for (int i = 0; i < sprite.tileCount; ++i, ++tile) {
         const float left = x + tile->x;
         const float top = y + tile->y;
@@ -519,7 +418,7 @@ void GlRenderer::drawTurnedTiles(const Sprite& sprite, float x, float y, float s
         outX = x + across * c - down * s;
         outY = y + across * s + down * c;
     };
-    const TileQuad* tile = tileQuads_.data() + sprite.firstTile;
+    const TileQuad* tile = layout_.tileQuads.data() + sprite.firstTile;
     for (int i = 0; i < sprite.tileCount; ++i, ++tile) {
         float corners[8];
         corner(tile->x, tile->y, corners[0], corners[1]);
@@ -570,234 +469,19 @@ void GlRenderer::growQuads()
     quadRoom_ = static_cast<int>(vertices_.size() / 4);
 }
 
-GlRenderer::EntryTexels GlRenderer::texelsOf(const Picture& picture, int tile)
-{
-    if (tile < 0) {
-        return {picture.width, picture.height, 0, picture.width};
-    }
-    const TileRow& row = picture.tiles[static_cast<std::size_t>(tile)];
-    return {row.width, row.height, row.offset, row.width};
-}
-
-std::size_t GlRenderer::packedBytes(const Picture& picture)
-{
-    if (!isTiled(picture)) {
-        return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) *
-               4;
-    }
-    if (picture.tiles.empty()) {
-        return 0;
-    }
-    const TileRow& last = picture.tiles.back();
-    return last.offset +
-           static_cast<std::size_t>(last.width) * static_cast<std::size_t>(last.height) * 4;
-}
-
 void GlRenderer::rebuildLayout()
 {
-    // A tiled picture goes onto the pages as its non-empty tile rectangles
-    // alone, each with a border of its own; any other picture as a whole.
-    entries_.clear();
-    std::vector<AtlasSize> sizes;
-    for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-        const Picture& picture = pictures_[handle];
-        if (isTiled(picture)) {
-            for (std::size_t row = 0; row < picture.tiles.size(); ++row) {
-                entries_.push_back({static_cast<int>(handle), static_cast<int>(row)});
-                sizes.push_back({picture.tiles[row].width, picture.tiles[row].height});
-            }
-        } else {
-            entries_.push_back({static_cast<int>(handle), -1});
-            sizes.push_back({picture.width, picture.height});
-        }
-    }
-    layout_ = packAtlas(sizes, maxPageSize_);
-
-    sprites_.assign(pictures_.size(), Sprite{});
-    spriteCount_ = static_cast<int>(sprites_.size());
-    tileQuads_.clear();
-    for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-        const AtlasPlacement& place = layout_.placements[entry];
-        const Picture& picture = pictures_[static_cast<std::size_t>(entries_[entry].handle)];
-        Sprite& sprite = sprites_[static_cast<std::size_t>(entries_[entry].handle)];
-        if (place.page < 0) {
-            continue;
-        }
-        const AtlasSize page = layout_.pages[static_cast<std::size_t>(place.page)];
-        const float pageWidth = static_cast<float>(page.width);
-        const float pageHeight = static_cast<float>(page.height);
-        sprite.width = static_cast<float>(picture.width);
-        sprite.height = static_cast<float>(picture.height);
-        if (entries_[entry].tile < 0) {
-            sprite.page = place.page;
-            sprite.u0 = static_cast<float>(place.x) / pageWidth;
-            sprite.v0 = static_cast<float>(place.y) / pageHeight;
-            sprite.u1 = static_cast<float>(place.x + picture.width) / pageWidth;
-            sprite.v1 = static_cast<float>(place.y + picture.height) / pageHeight;
-            continue;
-        }
-        // A picture's tiles come one after the other; it is drawn when all
-        // of them found room.
-        const TileRow& row = picture.tiles[static_cast<std::size_t>(entries_[entry].tile)];
-        if (entries_[entry].tile == 0) {
-            sprite.tiled = true;
-            sprite.firstTile = static_cast<int>(tileQuads_.size());
-            sprite.page = place.page;
-        }
-        tileQuads_.push_back(
-            {static_cast<float>(row.x), static_cast<float>(row.y), static_cast<float>(row.width),
-             static_cast<float>(row.height), static_cast<float>(place.x) / pageWidth,
-             static_cast<float>(place.y) / pageHeight,
-             static_cast<float>(place.x + row.width) / pageWidth,
-             static_cast<float>(place.y + row.height) / pageHeight, place.page, row.opaque});
-        ++sprite.tileCount;
-    }
-    for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-        Sprite& sprite = sprites_[handle];
-        if (isTiled(pictures_[handle]) &&
-            (!sprite.tiled ||
-             sprite.tileCount != static_cast<int>(pictures_[handle].tiles.size()))) {
-            sprite = Sprite{};
-        }
-    }
-    white_.clear();
-    for (const AtlasSize& page : layout_.pages) {
-        const float centre = static_cast<float>(kAtlasWhiteBlock) / 2.0f;
-        white_.push_back(
-            {centre / static_cast<float>(page.width), centre / static_cast<float>(page.height)});
-    }
+    layOutPages(pictures_, maxPageSize_, layout_);
+    spriteCount_ = static_cast<int>(layout_.sprites.size());
     layoutStale_ = false;
     pagesStale_ = true;
-}
-
-void GlRenderer::readBackPictures()
-{
-    bool any = false;
-    for (const Picture& picture : pictures_) {
-        any = any || picture.onPage;
-    }
-    if (!any) {
-        return;
-    }
-    for (Picture& picture : pictures_) {
-        if (picture.onPage) {
-            picture.rgba.assign(packedBytes(picture), 0);
-        }
-    }
-    std::vector<std::uint8_t> texels;
-    for (std::size_t page = 0; page < pageTextures_.size(); ++page) {
-        const int pageWidth = layout_.pages[page].width;
-        const int pageHeight = layout_.pages[page].height;
-        const std::size_t stride = static_cast<std::size_t>(pageWidth) * 4;
-        texels.assign(stride * static_cast<std::size_t>(pageHeight), 0);
-        glBindTexture(GL_TEXTURE_2D, pageTextures_[page]);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-            Picture& picture = pictures_[static_cast<std::size_t>(entries_[entry].handle)];
-            const AtlasPlacement& place = layout_.placements[entry];
-            if (!picture.onPage || place.page != static_cast<int>(page)) {
-                continue;
-            }
-            const EntryTexels rect = texelsOf(picture, entries_[entry].tile);
-            const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
-            for (int row = 0; row < rect.height; ++row) {
-                std::memcpy(picture.rgba.data() + rect.offset +
-                                static_cast<std::size_t>(rect.rowLength) * 4 *
-                                    static_cast<std::size_t>(row),
-                            texels.data() + stride * static_cast<std::size_t>(place.y + row) +
-                                static_cast<std::size_t>(place.x) * 4,
-                            rowBytes);
-            }
-        }
-    }
-    for (Picture& picture : pictures_) {
-        picture.onPage = false;
-    }
-    pagesStale_ = true;
-}
-
-void GlRenderer::uploadPages()
-{
-    if (!pageTextures_.empty()) {
-        glDeleteTextures(static_cast<GLsizei>(pageTextures_.size()), pageTextures_.data());
-    }
-    pageTextures_.assign(layout_.pages.size(), 0);
-    glGenTextures(static_cast<GLsizei>(pageTextures_.size()), pageTextures_.data());
-
-    // Only the pictures, their borders and the white block are written:
-    // nothing ever samples the rest of a page.
-    static const std::uint8_t kWhite[kAtlasWhiteBlock * kAtlasWhiteBlock * 4] = {
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    for (std::size_t page = 0; page < layout_.pages.size(); ++page) {
-        const int pageWidth = layout_.pages[page].width;
-        const int pageHeight = layout_.pages[page].height;
-        glBindTexture(GL_TEXTURE_2D, pageTextures_[page]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, pageWidth, pageHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasWhiteBlock, kAtlasWhiteBlock, GL_RGBA,
-                        GL_UNSIGNED_BYTE, kWhite);
-        for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-            const AtlasPlacement& place = layout_.placements[entry];
-            const Picture& picture = pictures_[static_cast<std::size_t>(entries_[entry].handle)];
-            if (place.page != static_cast<int>(page) || picture.onPage) {
-                continue;
-            }
-            const EntryTexels rect = texelsOf(picture, entries_[entry].tile);
-            const int w = rect.width;
-            const int h = rect.height;
-            const std::size_t stride = static_cast<std::size_t>(rect.rowLength) * 4;
-            const std::uint8_t* texels = picture.rgba.data() + rect.offset;
-            const std::uint8_t* lastRow = texels + stride * static_cast<std::size_t>(h - 1);
-            auto put = [&](int x, int y, int width, int height, const std::uint8_t* from) {
-                glTexSubImage2D(GL_TEXTURE_2D, 0, place.x + x, place.y + y, width, height, GL_RGBA,
-                                GL_UNSIGNED_BYTE, from);
-            };
-            // The rectangle, then its border: each edge row and column once
-            // more outside it, and the corner texels in the corners.
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, rect.rowLength);
-            put(0, 0, w, h, texels);
-            put(0, -1, w, 1, texels);
-            put(0, h, w, 1, lastRow);
-            put(-1, 0, 1, h, texels);
-            put(w, 0, 1, h, texels + static_cast<std::size_t>(w - 1) * 4);
-            put(-1, -1, 1, 1, texels);
-            put(w, -1, 1, 1, texels + static_cast<std::size_t>(w - 1) * 4);
-            put(-1, h, 1, 1, lastRow);
-            put(w, h, 1, 1, lastRow + static_cast<std::size_t>(w - 1) * 4);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        }
-    }
-    // What found room lives on the pages now. The decoded pictures were
-    // large: give their memory back to the system.
-    std::vector<bool> placed(pictures_.size(), true);
-    for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
-        if (layout_.placements[entry].page < 0) {
-            placed[static_cast<std::size_t>(entries_[entry].handle)] = false;
-        }
-    }
-    for (std::size_t handle = 0; handle < pictures_.size(); ++handle) {
-        if (pictures_[handle].width > 0 && placed[handle]) {
-            std::vector<std::uint8_t>().swap(pictures_[handle].rgba);
-            pictures_[handle].onPage = true;
-        }
-    }
-    malloc_trim(0);
-    pagesStale_ = false;
 }
 
 void GlRenderer::flush()
 {
     if (pagesStale_) {
-        uploadPages();
+        uploadPages(pictures_, layout_, pageTextures_);
+        pagesStale_ = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_ == Target::Window ? 0 : framebuffer_);
     glViewport(0, 0, width_, height_);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/Atlas.h"
+#include "platform/sdl/PageLayout.h"
+#include "platform/sdl/PictureTiles.h"
 
 namespace varkelo {
 
@@ -34,6 +35,11 @@ namespace varkelo {
 // loaded after its page was built is put on a new page together with the
 // others, read back from the old ones; shutdown lets go of every picture,
 // and they must be given again before a later init draws them.
+//
+// This class records the draws into runs and hands them to OpenGL; how a
+// picture is kept and cut into tiles is in PictureTiles, where it sits on the
+// pages in PageLayout, and putting the pages on the GPU and fetching them
+// back in PageUpload and PageReadback.
 class GlRenderer {
 public:
     enum class Target {
@@ -54,8 +60,8 @@ public:
     };
 
     // Pictures at least this wide and tall are drawn by tiles of this size.
-    static constexpr int kTileSize = 8;
-    static constexpr int kTiledPictureSize = 128;
+    static constexpr int kTileSize = kPictureTileSize;
+    static constexpr int kTiledPictureSize = varkelo::kTiledPictureSize;
 
     explicit GlRenderer(int maxPageSize = 4096);
     ~GlRenderer();
@@ -89,7 +95,7 @@ public:
         if (handle <= 0 || handle >= spriteCount_) {
             return;
         }
-        const Sprite& sprite = sprites_[static_cast<std::size_t>(handle)];
+        const Sprite& sprite = layout_.sprites[static_cast<std::size_t>(handle)];
         if (sprite.page < 0) {
             return;
         }
@@ -112,7 +118,7 @@ public:
     std::vector<std::uint8_t> readPixels() const;
 
     int drawCallsLastFrame() const { return drawCallsLastFrame_; }
-    int pageCount() const { return static_cast<int>(layout_.pages.size()); }
+    int pageCount() const { return static_cast<int>(layout_.atlas.pages.size()); }
     // What the frame has recorded so far (for the benchmark and tests).
     const Vertex* pendingVertices() const { return vertices_.data(); }
     int pendingQuads() const { return quadCount_; }
@@ -128,68 +134,6 @@ public:
     void discardFrame();
 
 private:
-    // Neighbouring tiles that are all opaque or all partly transparent, as a
-    // quad relative to the picture's top-left corner.
-    struct TileRow {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        bool opaque = false;
-        std::size_t offset = 0;  // where its texels start in the picture's kept texels
-    };
-    struct Picture {
-        // Empty once it is on its page; for a tiled picture, only its tiles'
-        // texels, rectangle by rectangle.
-        std::vector<std::uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        bool onPage = false;         // its texels are on the current pages
-        std::vector<TileRow> tiles;  // opaque rows first; empty for small pictures
-    };
-    // Where a handle's picture sits, ready for building quads.
-    struct Sprite {
-        int page = -1;
-        float width = 0.0f;
-        float height = 0.0f;
-        float u0 = 0.0f;
-        float v0 = 0.0f;
-        float u1 = 0.0f;
-        float v1 = 0.0f;
-        bool tiled = false;  // on the pages, and drawn, by its tiles
-        int firstTile = 0;   // into tileQuads_
-        int tileCount = 0;
-    };
-    struct TileQuad {
-        float x;
-        float y;
-        float width;
-        float height;
-        float u0;
-        float v0;
-        float u1;
-        float v1;
-        int page;
-        bool opaque;
-    };
-    // One rectangle of a picture on the pages: the whole picture, or one of
-    // its tile rows (tile >= 0) for a tiled picture.
-    struct AtlasEntry {
-        int handle = 0;
-        int tile = -1;
-    };
-    // Where an entry's texels are in its picture's kept texels, in bytes,
-    // and how many texels a row of them is apart.
-    struct EntryTexels {
-        int width = 0;
-        int height = 0;
-        std::size_t offset = 0;
-        int rowLength = 0;
-    };
-    struct WhiteTexel {
-        float u = 0.0f;
-        float v = 0.0f;
-    };
     enum class RunKind : std::uint8_t {
         Blended,
         Opaque,  // drawn without blending
@@ -204,8 +148,6 @@ private:
 
     void rebuildLayout();
     void reserveBuffers(int quads);
-    void readBackPictures();
-    void uploadPages();
     void flush();
     void growQuads();
     void drawTiles(const Sprite& sprite, float x, float y, std::uint32_t colour);
@@ -213,13 +155,6 @@ private:
                          float angle, std::uint32_t colour);
     void addCorners(int page, RunKind kind, const float (&corners)[8], float u0, float v0, float u1,
                     float v1, std::uint32_t colour);
-    static bool isTiled(const Picture& picture)
-    {
-        return picture.width >= kTiledPictureSize && picture.height >= kTiledPictureSize;
-    }
-    static EntryTexels texelsOf(const Picture& picture, int tile);
-    // The size of a picture's kept texels.
-    static std::size_t packedBytes(const Picture& picture);
     std::uint64_t linearColour(std::uint32_t colour)
     {
         if (colour != lastColour_) {
@@ -247,15 +182,11 @@ private:
                                         std::uint32_t colour);
 
     int maxPageSize_;
-    std::vector<Picture> pictures_;  // by handle
+    std::vector<KeptPicture> pictures_;  // by handle
     bool layoutStale_ = true;
     bool pagesStale_ = true;
-    std::vector<AtlasEntry> entries_;  // what each placement of the layout holds
-    AtlasLayout layout_;
-    std::vector<Sprite> sprites_;  // by handle
-    int spriteCount_ = 0;
-    std::vector<TileQuad> tileQuads_;
-    std::vector<WhiteTexel> white_;  // by page
+    PageLayout layout_;
+    int spriteCount_ = 0;  // layout_.sprites.size()
     std::uint16_t linear_[256] = {};
     std::uint32_t lastColour_ = 0;
     std::uint64_t lastLinear_ = 0;

@@ -1,0 +1,108 @@
+#include "shell/RecordingFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace varkelo {
+
+namespace {
+
+bool allDigits(const std::string& text, std::size_t from, std::size_t count)
+{
+    if (from + count > text.size()) {
+        return false;
+    }
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string recordingFolder()
+{
+    // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/varkelo/replays";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/varkelo/replays";
+    }
+    return std::string();
+}
+
+bool parseRecordingName(const std::string& name, StoredRecording& recording)
+{
+    // YYYYMMDD-HHMMSS-mmm-SCORE.rec
+    const std::string suffix = ".rec";
+    if (name.size() < 20 + suffix.size() + 1 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        !allDigits(name, 0, 8) || name[8] != '-' || !allDigits(name, 9, 6) || name[15] != '-' ||
+        !allDigits(name, 16, 3) || name[19] != '-') {
+        return false;
+    }
+    const std::size_t scoreLength = name.size() - suffix.size() - 20;
+    if (scoreLength > 18 || !allDigits(name, 20, scoreLength)) {
+        return false;
+    }
+    recording.name = name;
+    recording.stamp = name.substr(0, 19);
+    recording.score = std::strtoll(name.c_str() + 20, nullptr, 10);
+    return true;
+}
+
+std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordings)
+{
+    std::sort(recordings.begin(), recordings.end(),
+              [](const StoredRecording& a, const StoredRecording& b) {
+                  return a.stamp != b.stamp ? a.stamp > b.stamp : a.name > b.name;
+              });
+    std::vector<bool> kept(recordings.size(), false);
+    for (std::size_t i = 0; i < recordings.size() && i < kKeptNewest; ++i) {
+        kept[i] = true;
+    }
+    std::vector<std::size_t> byScore(recordings.size());
+    for (std::size_t i = 0; i < byScore.size(); ++i) {
+        byScore[i] = i;
+    }
+    // Stable: among equal scores the newer (earlier in the list) comes first.
+    std::stable_sort(byScore.begin(), byScore.end(), [&](std::size_t a, std::size_t b) {
+        return recordings[a].score > recordings[b].score;
+    });
+    for (std::size_t i = 0; i < byScore.size() && i < kKeptBest; ++i) {
+        kept[byScore[i]] = true;
+    }
+    std::vector<std::string> doomed;
+    for (std::size_t i = 0; i < recordings.size(); ++i) {
+        if (!kept[i]) {
+            doomed.push_back(recordings[i].name);
+        }
+    }
+    std::sort(doomed.begin(), doomed.end());
+    return doomed;
+}
+
+void trimRecordingFolder(const std::string& folder)
+{
+    std::error_code failure;
+    std::vector<StoredRecording> recordings;
+    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        StoredRecording recording;
+        if (entry->is_regular_file(failure) &&
+            parseRecordingName(entry->path().filename().string(), recording)) {
+            recordings.push_back(recording);
+        }
+    }
+    for (const std::string& name : recordingsToDelete(recordings)) {
+        std::filesystem::remove(std::filesystem::path(folder) / name, failure);
+    }
+}
+
+}  // namespace varkelo

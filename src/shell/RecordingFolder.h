@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varkelo {
+
+// Where recordings go: $XDG_DATA_HOME/varkelo/replays, or
+// ~/.local/share/varkelo/replays. Empty when neither can be told.
+std::string recordingFolder();
+
+// A recording file in the folder, as its name tells.
+struct StoredRecording {
+    std::string name;
+    std::string stamp;  // start time, YYYYMMDD-HHMMSS-mmm: sorts as the time does
+    std::int64_t score = 0;
+};
+
+constexpr int kKeptNewest = 20;
+constexpr int kKeptBest = 5;
+
+// Reads "YYYYMMDD-HHMMSS-mmm-SCORE.rec"; false for any other name.
+bool parseRecordingName(const std::string& name, StoredRecording& recording);
+// The recordings the folder does not keep: all but the 20 newest and the 5
+// best (a tie in score keeps the newer).
+std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordings);
+// Deletes, in folder, the recordings it does not keep.
+void trimRecordingFolder(const std::string& folder);
+
+}  // namespace varkelo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+namespace varkelo {
+
+// What writing a recording asks of the operating system, in small calls that
+// each system gives in a file of its own (RecordingSystemPosix.cpp). Every
+// call here but utcTime may be made from inside a fatal-signal handler.
+
+// Makes a new file at path for writing, only when there is none there (-1,
+// errno EEXIST, when there is). Programs this one starts do not inherit it.
+// -1, with errno telling why, when it cannot be made.
+int createNewFile(const char* path);
+// Writes all of bytes, going on after an interrupted write. False, with
+// errno telling why, when the file takes no more.
+bool writeAll(int file, const char* bytes, std::size_t size);
+// False, with errno telling why, when what was written could not be kept.
+bool closeFile(int file);
+void deleteFile(const char* path);
+// Gives the file at from the name to, in place of any file named so.
+bool renameFile(const char* from, const char* to);
+
+// A time in whole seconds since 1970 (UTC) as a calendar date and time.
+std::tm utcTime(std::int64_t seconds);
+
+// Calls handler on any of the signals that end the program with a fault. The
+// signal's own effect is back in place as the handler is entered, so the
+// handler ends the program as the signal would have by raising it again.
+void catchFatalSignals(void (*handler)(int signal));
+// Gives those signals back what they did before catchFatalSignals.
+void restoreFatalSignals();
+
+}  // namespace varkelo
