@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Random.h"
 #include "platform/Platform.h"
 
 // Every piece of state the game has, for every scene, for the whole run.
@@ -450,6 +451,7 @@ struct GameState {
     GameBackdrop backdrop;
 
     float pi = 0.0f;  // 4 * atan(1), single precision
+    Random random;    // seeded once at start-up; every random choice draws from it
 
     GameHooks* hooks = nullptr;
 };

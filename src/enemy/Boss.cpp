@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/Fade.h"
 #include "app/Shared.h"
@@ -95,9 +94,9 @@ constexpr VolleyShot kStream{kShotSpeed,      kShotSize,       kShotRadius,
 
 void chooseMode(GameState& g, EnemySlot& boss)
 {
-    g.boss.mode = static_cast<BossMode>(std::rand() % 2);
+    g.boss.mode = static_cast<BossMode>(nextRandom(g.random) % 2);
     if (g.boss.mode == BossMode::Volley) {
-        boss.firePattern = static_cast<FirePattern>(1 + std::rand() % 3);
+        boss.firePattern = static_cast<FirePattern>(1 + nextRandom(g.random) % 3);
     } else {
         boss.firePattern = FirePattern::Aimed;
     }
@@ -127,9 +126,9 @@ void updateEntrance(GameState& g, Platform& platform, int n)
     }
 }
 
-float shakeOffset(float strength)
+float shakeOffset(Random& random, float strength)
 {
-    return static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
+    return static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
 }
 
 void updateDefeat(GameState& g, Platform& platform, int n)
@@ -140,15 +139,15 @@ void updateDefeat(GameState& g, Platform& platform, int n)
         boss.x = kBossX;
         boss.y = kBossFightY;
     }
-    boss.shake.x = shakeOffset(boss.shakeStrength);
-    boss.shake.y = shakeOffset(boss.shakeStrength);
+    boss.shake.x = shakeOffset(g.random, boss.shakeStrength);
+    boss.shake.y = shakeOffset(g.random, boss.shakeStrength);
 
     BossExplosion* started = nullptr;
     if (n < kLastExplosionBefore && n % kExplosionEvery == 0) {
         for (BossExplosion& explosion : g.boss.explosions) {
             if (!explosion.active) {
-                explosion.x = 120 + std::rand() % 256;
-                explosion.y = 64 + std::rand() % 256;
+                explosion.x = 120 + nextRandom(g.random) % 256;
+                explosion.y = 64 + nextRandom(g.random) % 256;
                 explosion.timer = 0;
                 explosion.active = true;
                 playEffect(g, platform, g.assets.killSound);

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/Shared.h"
 
@@ -29,7 +28,7 @@ constexpr std::uint32_t kFlashRed = 0xff0000ff;
 constexpr int kHpBarLength = 32;
 
 // What a freshly spawned enemy of each kind is like, before its multiplier.
-// Rewards are (rand % span + base) x 10.
+// Rewards are (random draw % span + base) x 10.
 struct KindStats {
     float size;
     float radius;
@@ -419,7 +418,7 @@ void resetEnemySlots(GameState& g)
     }
 }
 
-void setKindStats(EnemySlot& slot, EnemyKind kind)
+void setKindStats(Random& random, EnemySlot& slot, EnemyKind kind)
 {
     const KindStats& stats = statsOf(kind);
     slot.width = stats.size;
@@ -429,8 +428,8 @@ void setKindStats(EnemySlot& slot, EnemyKind kind)
     slot.maxHp = stats.hp;
     slot.contactDamage = stats.contactDamage;
     // Two draws, money first.
-    slot.moneyReward = (std::rand() % stats.moneySpan + stats.moneyBase) * 10;
-    slot.expReward = (std::rand() % stats.expSpan + stats.expBase) * 10;
+    slot.moneyReward = (nextRandom(random) % stats.moneySpan + stats.moneyBase) * 10;
+    slot.expReward = (nextRandom(random) % stats.expSpan + stats.expBase) * 10;
     slot.speed = stats.speed;
     slot.fireCooldown = stats.firstFireCooldown;
 }

@@ -1,7 +1,6 @@
 #include "enemy/Hits.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "app/Shared.h"
@@ -46,12 +45,12 @@ void payForKill(GameState& g, Platform& platform, EnemySlot& slot)
     addSpinCredit(g.slotMachine);
 }
 
-void shakeEnemy(EnemySlot& slot, int framesLeft)
+void shakeEnemy(Random& random, EnemySlot& slot, int framesLeft)
 {
     const float strength = static_cast<float>(framesLeft - kShakeEnd) * slot.shakeStrength / 10.0f;
     // Up and to the left only: each offset lies between -strength and 0.
-    slot.shake.x = static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
-    slot.shake.y = static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
+    slot.shake.x = static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
+    slot.shake.y = static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
 }
 
 }  // namespace
@@ -171,7 +170,7 @@ void updateEnemyFlashes(GameState& g, Platform& platform)
             }
             slot.explosionFrame = (t % 6) / 3;
         } else if (t >= kShakeEnd) {
-            shakeEnemy(slot, t);
+            shakeEnemy(g.random, slot, t);
         }
         if (t == 0) {
             slot.flashing = false;
