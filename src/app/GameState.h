@@ -450,7 +450,7 @@ struct GameState {
 
     GameBackdrop backdrop;
 
-    float pi = 0.0f;  // 4 * atan(1), single precision
+    float pi = 0.0f;  // kPi: 4 * atan(1), single precision
     Random random;    // seeded once at start-up; every random choice draws from it
 
     GameHooks* hooks = nullptr;

@@ -1,6 +1,5 @@
 #include "enemy/Boss.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "app/Fade.h"

@@ -1,6 +1,5 @@
 #include "enemy/Hits.h"
 
-#include <cmath>
 #include <limits>
 
 #include "app/Shared.h"
@@ -22,7 +21,7 @@ constexpr int kShakeEnd = 5;
 
 float squared(float value)
 {
-    return std::pow(value, 2.0f);
+    return value * value;
 }
 
 bool touchesShip(const PlayerShip& ship, float x, float y, float radius)
