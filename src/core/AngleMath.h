@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StrictFloat.h"
+
 // The game's own cosine, sine and arctangent of floats. They use nothing but
 // IEEE additions, subtractions, multiplications and divisions, each rounded
 // on its own, so they give the same bits on every machine and compiler that
