@@ -24,7 +24,7 @@ packages=(
   libmp3lame-dev libstb-dev libgl1-mesa-dri libegl-mesa0
 )
 test_packages=(
-  git libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  git libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev clang-format
   xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox desktop-file-utils
 )
 if [[ -n $with_tests ]]; then

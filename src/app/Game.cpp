@@ -1,6 +1,5 @@
 #include "app/Game.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "app/Assets.h"
@@ -15,7 +14,7 @@ void startUp(GameState& g, Platform& platform, unsigned int seed)
 {
     platform.openWindow("Varkelo", kWindowSize, kWindowSize, true);
     initialiseGameState(g);  // zeroes the key state and computes pi
-    std::srand(seed);
+    seedRandom(g.random, seed);
     loadAssets(g, platform);
     playMusic(g, platform, g.assets.titleMusic);
 }

@@ -1,7 +1,6 @@
 #include "app/NewGame.h"
 
-#include <cmath>
-
+#include "core/AngleMath.h"
 #include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "enemy/WaveScript.h"
@@ -22,7 +21,7 @@ void initialiseGameState(GameState& g)
     g.blinkCounter = 0;
     g.effectVoice = -1;
     g.keys = KeySnapshot{};
-    g.pi = 4.0f * std::atan(1.0f);
+    g.pi = kPi;
 
     initialiseHudDisplays(g.hud);
     g.titleBackdrop = TitleBackdrop{};

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/Random.h"
+#include "core/StrictFloat.h"
 #include "platform/Platform.h"
 
 // Every piece of state the game has, for every scene, for the whole run.
@@ -457,7 +459,8 @@ struct GameState {
 
     GameBackdrop backdrop;
 
-    float pi = 0.0f;  // 4 * atan(1), single precision
+    float pi = 0.0f;  // kPi: 4 * atan(1), single precision
+    Random random;    // seeded once at start-up; every random choice draws from it
 
     GameHooks* hooks = nullptr;
 };

@@ -367,6 +367,8 @@ void describe(V& v, R& g)
     v.unhashed("glyphTable", g.glyphTable, "pictures of the platform");
     v.unhashed("waveScript", g.waveScript, "the fixed wave tables, the same in every run");
     v.unhashed("pi", g.pi, "a constant worked out at start-up");
+    v.unhashed("random", g.random,
+               "the generator's table; every value drawn from it shows in the hashed fields");
     v.unhashed("hooks", g.hooks, "the driver's, not the game's");
 }
 

@@ -1,7 +1,6 @@
 #include "core/Text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "core/Shared.h"
@@ -59,10 +58,14 @@ void splitDigits(NumberDisplay& display, std::int32_t number)
         } while (n > 9);
     }
     display.value = number;
+    std::int32_t power = 1;  // 10^(digitCount - 1), at most 10^9
+    for (int i = 1; i < display.digitCount; ++i) {
+        power *= 10;
+    }
     for (int i = 0; i < display.digitCount; ++i) {
-        const auto power = static_cast<std::int32_t>(std::pow(10.0, display.digitCount - 1 - i));
         display.digits[i] = display.value / power;
         display.value -= display.digits[i] * power;
+        power /= 10;
     }
 }
 

@@ -1,8 +1,6 @@
 #include "enemy/Boss.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/Shared.h"
 #include "enemy/Enemies.h"
@@ -93,9 +91,9 @@ constexpr VolleyShot kStream{kShotSpeed,      kShotSize,       kShotRadius,
 
 void chooseMode(GameState& g, EnemySlot& boss)
 {
-    g.boss.mode = static_cast<BossMode>(std::rand() % 2);
+    g.boss.mode = static_cast<BossMode>(nextRandom(g.random) % 2);
     if (g.boss.mode == BossMode::Volley) {
-        boss.firePattern = static_cast<FirePattern>(1 + std::rand() % 3);
+        boss.firePattern = static_cast<FirePattern>(1 + nextRandom(g.random) % 3);
     } else {
         boss.firePattern = FirePattern::Aimed;
     }
@@ -125,9 +123,9 @@ void updateEntrance(GameState& g, Platform& platform, int n)
     }
 }
 
-float shakeOffset(float strength)
+float shakeOffset(Random& random, float strength)
 {
-    return static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
+    return static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
 }
 
 // True in the frame the defeat is to start covering the screen in white.
@@ -139,15 +137,15 @@ bool updateDefeat(GameState& g, Platform& platform, int n)
         boss.x = kBossX;
         boss.y = kBossFightY;
     }
-    boss.shake.x = shakeOffset(boss.shakeStrength);
-    boss.shake.y = shakeOffset(boss.shakeStrength);
+    boss.shake.x = shakeOffset(g.random, boss.shakeStrength);
+    boss.shake.y = shakeOffset(g.random, boss.shakeStrength);
 
     BossExplosion* started = nullptr;
     if (n < kLastExplosionBefore && n % kExplosionEvery == 0) {
         for (BossExplosion& explosion : g.boss.explosions) {
             if (!explosion.active) {
-                explosion.x = 120 + std::rand() % 256;
-                explosion.y = 64 + std::rand() % 256;
+                explosion.x = 120 + nextRandom(g.random) % 256;
+                explosion.y = 64 + nextRandom(g.random) % 256;
                 explosion.timer = 0;
                 explosion.active = true;
                 playEffect(g, platform, g.assets.killSound);

@@ -1,10 +1,9 @@
 #include "enemy/Enemies.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
+#include "core/AngleMath.h"
 #include "core/Shared.h"
 
 namespace varkelo {
@@ -28,7 +27,7 @@ constexpr std::uint32_t kFlashRed = 0xff0000ff;
 constexpr int kHpBarLength = 32;
 
 // What a freshly spawned enemy of each kind is like, before its multiplier.
-// Rewards are (rand % span + base) x 10.
+// Rewards are (random draw % span + base) x 10.
 struct KindStats {
     float size;
     float radius;
@@ -154,7 +153,7 @@ bool fireVolley(const GameState& g, EnemySlot& slot, const VolleyShot& rules)
         shot.colour = colourOf(pattern);
 
         if (pattern == FirePattern::Aimed) {
-            shot.angleRadians = std::atan2(slot.y - g.ship.position.y, g.ship.position.x - slot.x);
+            shot.angleRadians = angleAtan2(slot.y - g.ship.position.y, g.ship.position.x - slot.x);
         }
         if (pattern == FirePattern::Ring) {
             shot.speed = shot.speed / 3.0f;
@@ -213,13 +212,13 @@ public:
             const float degrees = static_cast<float>(kFirst + i) * 0.5f;
             Entry& entry = entries_[i];
             entry.radians = degreesToRadians * degrees;
-            entry.cos = std::cos(entry.radians);
-            entry.sin = std::sin(entry.radians);
+            entry.cos = angleCos(entry.radians);
+            entry.sin = angleSin(entry.radians);
         }
     }
 
     // The table's answer is used only for the very same radians, so it is
-    // always what std::cos and std::sin give.
+    // always what angleCos and angleSin give.
     bool find(float degrees, float radians, float& c, float& s) const
     {
         const float halfSteps = degrees * 2.0f;
@@ -254,15 +253,15 @@ private:
 // Built for the game's pi; a state with any other pi simply finds nothing.
 const HalfDegreeTurns& halfDegreeTurns()
 {
-    static const HalfDegreeTurns turns(4.0f * std::atan(1.0f));
+    static const HalfDegreeTurns turns(kPi);
     return turns;
 }
 
 // The cosine and sine of an angle off the table's grid, worked out afresh.
 [[gnu::noinline]] void workOutTurn(float radians, ShotTurn& turn)
 {
-    turn.cos = std::cos(radians);
-    turn.sin = std::sin(radians);
+    turn.cos = angleCos(radians);
+    turn.sin = angleSin(radians);
 }
 
 // Finds the shot's cosine and sine for an angle it has not kept them for: a
@@ -412,7 +411,7 @@ void resetEnemySlots(GameState& g)
     }
 }
 
-void setKindStats(EnemySlot& slot, EnemyKind kind)
+void setKindStats(Random& random, EnemySlot& slot, EnemyKind kind)
 {
     const KindStats& stats = statsOf(kind);
     slot.width = stats.size;
@@ -422,8 +421,8 @@ void setKindStats(EnemySlot& slot, EnemyKind kind)
     slot.maxHp = stats.hp;
     slot.contactDamage = stats.contactDamage;
     // Two draws, money first.
-    slot.moneyReward = (std::rand() % stats.moneySpan + stats.moneyBase) * 10;
-    slot.expReward = (std::rand() % stats.expSpan + stats.expBase) * 10;
+    slot.moneyReward = (nextRandom(random) % stats.moneySpan + stats.moneyBase) * 10;
+    slot.expReward = (nextRandom(random) % stats.expSpan + stats.expBase) * 10;
     slot.speed = stats.speed;
     slot.fireCooldown = stats.firstFireCooldown;
 }

@@ -15,9 +15,9 @@ inline bool isEnemySlotFree(const EnemySlot& slot)
 }
 
 // The stats of a fresh enemy of kind Normal, Big or Small: size, radius, hit
-// points, contact damage, money reward (one rand call), experience reward (a
-// second rand call), speed and first fire cooldown, in that order.
-void setKindStats(EnemySlot& slot, EnemyKind kind);
+// points, contact damage, money reward (one random draw), experience reward (a
+// second draw), speed and first fire cooldown, in that order.
+void setKindStats(Random& random, EnemySlot& slot, EnemyKind kind);
 // Stores the strength factor and scales hit points, contact damage and both
 // rewards by it.
 void applyMultiplier(EnemySlot& slot, int multiplier);

@@ -1,7 +1,5 @@
 #include "enemy/Hits.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "core/Shared.h"
@@ -23,7 +21,7 @@ constexpr int kShakeEnd = 5;
 
 float squared(float value)
 {
-    return std::pow(value, 2.0f);
+    return value * value;
 }
 
 bool touchesShip(const PlayerShip& ship, float x, float y, float radius)
@@ -46,12 +44,12 @@ void payForKill(GameState& g, Platform& platform, EnemySlot& slot)
     addSpinCredit(g.slotMachine);
 }
 
-void shakeEnemy(EnemySlot& slot, int framesLeft)
+void shakeEnemy(Random& random, EnemySlot& slot, int framesLeft)
 {
     const float strength = static_cast<float>(framesLeft - kShakeEnd) * slot.shakeStrength / 10.0f;
     // Up and to the left only: each offset lies between -strength and 0.
-    slot.shake.x = static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
-    slot.shake.y = static_cast<float>(std::rand() % 11 - 10) / 10.0f * strength;
+    slot.shake.x = static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
+    slot.shake.y = static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
 }
 
 }  // namespace
@@ -171,7 +169,7 @@ bool updateEnemyFlashes(GameState& g, Platform& platform)
             }
             slot.explosionFrame = (t % 6) / 3;
         } else if (t >= kShakeEnd) {
-            shakeEnemy(slot, t);
+            shakeEnemy(g.random, slot, t);
         }
         if (t == 0) {
             slot.flashing = false;

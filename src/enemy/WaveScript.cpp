@@ -1,6 +1,5 @@
 #include "enemy/WaveScript.h"
 
-#include <cstdlib>
 #include <initializer_list>
 
 #include "core/Shared.h"
@@ -196,25 +195,25 @@ int findFreeSlot(const GameState& g, bool spareBossSlot)
     return kNoSlot;
 }
 
-// The first rand call of every spawn: centre on the top edge of the window.
-void placeAtTop(EnemySlot& slot)
+// The first random draw of every spawn: centre on the top edge of the window.
+void placeAtTop(Random& random, EnemySlot& slot)
 {
-    slot.x = static_cast<float>(kSpawnLeft + std::rand() % kSpawnRange);
+    slot.x = static_cast<float>(kSpawnLeft + nextRandom(random) % kSpawnRange);
     slot.y = 0.0f;
 }
 
-EnemyKind randomKind()
+EnemyKind randomKind(Random& random)
 {
-    const int r = std::rand() % 10;
+    const int r = nextRandom(random) % 10;
     if (r <= 5) {
         return EnemyKind::Normal;
     }
     return r <= 7 ? EnemyKind::Big : EnemyKind::Small;
 }
 
-FirePattern randomPattern()
+FirePattern randomPattern(Random& random)
 {
-    const int p = std::rand() % 20;
+    const int p = nextRandom(random) % 20;
     if (p <= 9) {
         return FirePattern::Straight;
     }
@@ -224,18 +223,18 @@ FirePattern randomPattern()
     return p <= 16 ? FirePattern::Ring : FirePattern::SpinningRing;
 }
 
-// Six rand calls, in this order: x, kind, money, experience, pattern,
+// Six random draws, in this order: x, kind, money, experience, pattern,
 // movement.
 void spawnRandomEnemy(GameState& g, int index)
 {
     EnemySlot& slot = g.enemySlots[index];
-    placeAtTop(slot);
+    placeAtTop(g.random, slot);
     slot.alive = true;
-    slot.kind = randomKind();
-    setKindStats(slot, slot.kind);
+    slot.kind = randomKind(g.random);
+    setKindStats(g.random, slot, slot.kind);
     applyMultiplier(slot, g.stats.level + 3);
-    slot.firePattern = randomPattern();
-    slot.holdsLine = std::rand() % 2 != 0;
+    slot.firePattern = randomPattern(g.random);
+    slot.holdsLine = nextRandom(g.random) % 2 != 0;
 }
 
 void runScriptedWaves(GameState& g, Platform& platform)
@@ -331,10 +330,10 @@ void spawnEnemy(GameState& g, int slot, EnemyKind kind, int multiplier, FirePatt
 {
     // The slot keeps its shots, flash and pop-up data and volley counter.
     EnemySlot& enemy = g.enemySlots[slot];
-    placeAtTop(enemy);
+    placeAtTop(g.random, enemy);
     enemy.alive = true;
     enemy.kind = kind;
-    setKindStats(enemy, kind);
+    setKindStats(g.random, enemy, kind);
     applyMultiplier(enemy, multiplier);
     enemy.firePattern = firePattern;
     enemy.holdsLine = holdsLine;

@@ -1,7 +1,5 @@
 #include "player/Progress.h"
 
-#include <cstdlib>
-
 #include "core/Shared.h"
 #include "player/SlotMachine.h"
 
@@ -27,11 +25,11 @@ constexpr int kLevelUpLogoFrames = 60;
 constexpr float kThresholdLimit = 2147483648.0f;
 
 // Shakes the ship's picture by up to `strength` pixels on each axis.
-void shakeShip(PlayerShip& ship, int framesLeft)
+void shakeShip(Random& random, PlayerShip& ship, int framesLeft)
 {
     const float strength = static_cast<float>(framesLeft) / 10.0f * ship.shakeStrength;
-    ship.shake.x = static_cast<float>(std::rand() % 21 - 10) / 10.0f * strength;
-    ship.shake.y = static_cast<float>(std::rand() % 21 - 10) / 10.0f * strength;
+    ship.shake.x = static_cast<float>(nextRandom(random) % 21 - 10) / 10.0f * strength;
+    ship.shake.y = static_cast<float>(nextRandom(random) % 21 - 10) / 10.0f * strength;
 }
 
 // The warning sounds when the side panel's hit-point bar turns red.
@@ -44,7 +42,7 @@ void stepHitSequence(GameState& g, Platform& platform)
 {
     PlayerStats& stats = g.stats;
     if (stats.hitTimer >= kHitShakeEnd) {
-        shakeShip(g.ship, stats.hitTimer - kHitShakeEnd);
+        shakeShip(g.random, g.ship, stats.hitTimer - kHitShakeEnd);
     } else if (stats.hitTimer == kHitFreezeEnd) {
         stats.hitFreeze = false;  // still invulnerable, now blinking
         if (anyReelSpinning(g.slotMachine)) {
@@ -58,7 +56,7 @@ bool stepDeathSequence(GameState& g, Platform& platform)
 {
     PlayerStats& stats = g.stats;
     if (stats.hitTimer >= kDeathShakeEnd) {
-        shakeShip(g.ship, stats.hitTimer - kDeathShakeEnd);
+        shakeShip(g.random, g.ship, stats.hitTimer - kDeathShakeEnd);
     } else {
         if (stats.hitTimer == kDeathExplosionStart) {
             playEffect(g, platform, g.assets.killSound);

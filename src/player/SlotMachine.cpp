@@ -1,7 +1,5 @@
 #include "player/SlotMachine.h"
 
-#include <cstdlib>
-
 #include "core/Shared.h"
 
 namespace varkelo {
@@ -36,11 +34,11 @@ void startSpin(GameState& g, Platform& platform)
     machine.nextStopTimer = kNextStopFrames;
     for (SlotReel& reel : machine.reels) {
         reel.spinning = true;
-        reel.spinSpeed = static_cast<float>((std::rand() % 4 + 1) * 32);
-        reel.symbol = std::rand() % 10;
+        reel.spinSpeed = static_cast<float>((nextRandom(g.random) % 4 + 1) * 32);
+        reel.symbol = nextRandom(g.random) % 10;
     }
-    if (std::rand() % 100 < kMatchedSpinPercent) {
-        const int symbol = std::rand() % 10;
+    if (nextRandom(g.random) % 100 < kMatchedSpinPercent) {
+        const int symbol = nextRandom(g.random) % 10;
         for (SlotReel& reel : machine.reels) {
             reel.symbol = symbol;
         }

@@ -71,7 +71,7 @@ Outcome run(int gameFrames, int pauseAt, int length)
     }
     EXPECT_EQ(loop.platform.pausedFrames(), length);
     outcome.calls = loop.platform.calls();
-    outcome.nextRandom = std::rand();
+    outcome.nextRandom = nextRandom(loop.g->random);
     return outcome;
 }
 

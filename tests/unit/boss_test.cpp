@@ -381,9 +381,9 @@ TEST_F(BossTest, PhasesLast300FramesAndRests180DuringWhichNothingRuns)
         const int restBefore = g.boss.restTimer;
         const int cooldownBefore = boss().fireCooldown;
         const int phaseBefore = g.boss.phaseTimer;
-        std::srand(static_cast<unsigned>(f));
+        seedRandom(g.random, static_cast<unsigned>(f));
         updateBoss(g, platform);
-        const int nextDraw = std::rand();
+        const int nextDraw = nextRandom(g.random);
         if (restBefore == 0) {
             choices.push_back(f);
         }
@@ -392,8 +392,8 @@ TEST_F(BossTest, PhasesLast300FramesAndRests180DuringWhichNothingRuns)
             ASSERT_EQ(g.boss.restTimer, restBefore - 1) << f;
             ASSERT_EQ(boss().fireCooldown, cooldownBefore) << f;
             ASSERT_EQ(g.boss.phaseTimer, phaseBefore) << f;
-            std::srand(static_cast<unsigned>(f));
-            ASSERT_EQ(std::rand(), nextDraw) << "no draw while resting, frame " << f;
+            seedRandom(g.random, static_cast<unsigned>(f));
+            ASSERT_EQ(nextRandom(g.random), nextDraw) << "no draw while resting, frame " << f;
         } else {
             ASSERT_EQ(boss().fireCooldown, cooldownBefore - 1) << f;
             ASSERT_LT(g.boss.phaseTimer, 300) << f;
@@ -417,19 +417,19 @@ TEST_F(BossTest, TheModeIsOneDrawAndAVolleysPatternASecond)
         attackingWith(BossMode::Volley, FirePattern::Straight);
         g.boss.restTimer = 0;
         boss().fireCooldown = 50;
-        std::srand(seed);
+        seedRandom(g.random, seed);
         updateBoss(g, platform);
-        const int after = std::rand();
+        const int after = nextRandom(g.random);
 
-        std::srand(seed);
-        const auto mode = static_cast<BossMode>(std::rand() % 2);
+        seedRandom(g.random, seed);
+        const auto mode = static_cast<BossMode>(nextRandom(g.random) % 2);
         const FirePattern pattern = mode == BossMode::Volley
-                                        ? static_cast<FirePattern>(1 + std::rand() % 3)
+                                        ? static_cast<FirePattern>(1 + nextRandom(g.random) % 3)
                                         : FirePattern::Aimed;
         EXPECT_EQ(g.boss.mode, mode);
         EXPECT_EQ(boss().firePattern, pattern);
         EXPECT_EQ(g.boss.restTimer, -1);
-        EXPECT_EQ(std::rand(), after) << "no other draw in the frame";
+        EXPECT_EQ(nextRandom(g.random), after) << "no other draw in the frame";
         seen.insert(static_cast<int>(mode) * 10 + static_cast<int>(pattern));
 
         // Once chosen, the mode stays for the phase.
@@ -684,16 +684,16 @@ TEST_F(BossTest, TheDefeatShakesExplodesFlashesAndFadesToTheClearScene)
         BossExplosion before[kBossExplosionCount];
         std::copy(std::begin(g.boss.explosions), std::end(g.boss.explosions), before);
         const unsigned seed = 7000u + static_cast<unsigned>(n);
-        std::srand(seed);
+        seedRandom(g.random, seed);
         const int f = frame();
         if (g.scene == SceneId::Clear) {
             clearAt = n;
         }
 
         // Expectations from the same draws, in the same order.
-        std::srand(seed);
-        const float shakeX = static_cast<float>(std::rand() % 11 - 10) / 10.0f * 32.0f;
-        const float shakeY = static_cast<float>(std::rand() % 11 - 10) / 10.0f * 32.0f;
+        seedRandom(g.random, seed);
+        const float shakeX = static_cast<float>(nextRandom(g.random) % 11 - 10) / 10.0f * 32.0f;
+        const float shakeY = static_cast<float>(nextRandom(g.random) % 11 - 10) / 10.0f * 32.0f;
         ASSERT_EQ(boss().shake.x, shakeX);
         ASSERT_EQ(boss().shake.y, shakeY);
         ASSERT_EQ(boss().x, 320.0f);
@@ -705,8 +705,8 @@ TEST_F(BossTest, TheDefeatShakesExplodesFlashesAndFadesToTheClearScene)
         ASSERT_EQ(soundsIn(f, fake::gameMusic), 0) << "the world stands still";
 
         if (n < 400 && n % 10 == 0) {
-            const int x = 120 + std::rand() % 256;
-            const int y = 64 + std::rand() % 256;
+            const int x = 120 + nextRandom(g.random) % 256;
+            const int y = 64 + nextRandom(g.random) % 256;
             const auto free = std::find_if(std::begin(before), std::end(before),
                                            [](const BossExplosion& e) { return !e.active; });
             ASSERT_NE(free, std::end(before));
@@ -789,13 +789,13 @@ TEST_F(BossTest, NoExplosionStartsWhileAllSixteenAreActive)
         g.boss.explosions[i] = BossExplosion{i, i, 5 + i, true};
     }
     platform.clearCalls();
-    std::srand(3);
+    seedRandom(g.random, 3);
     updateBossCutscene(g, platform);
-    const int next = std::rand();
-    std::srand(3);
-    std::rand();
-    std::rand();
-    EXPECT_EQ(std::rand(), next) << "only the two shake draws";
+    const int next = nextRandom(g.random);
+    seedRandom(g.random, 3);
+    nextRandom(g.random);
+    nextRandom(g.random);
+    EXPECT_EQ(nextRandom(g.random), next) << "only the two shake draws";
     EXPECT_EQ(timesPlayed(fake::killSound), 0);
     for (int i = 0; i < kBossExplosionCount; ++i) {
         EXPECT_EQ(g.boss.explosions[i].x, i);

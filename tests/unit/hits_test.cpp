@@ -26,11 +26,11 @@ protected:
     }
 
     // A fresh enemy of the kind at (x, y) that neither moves nor fires in
-    // the next frames. Two rand calls: money, then experience.
+    // the next frames. Two random draws: money, then experience.
     EnemySlot& placeEnemy(int index, EnemyKind kind, float x, float y, int multiplier = 1)
     {
         EnemySlot& slot = g.enemySlots[index];
-        setKindStats(slot, kind);
+        setKindStats(g.random, slot, kind);
         applyMultiplier(slot, multiplier);
         slot.kind = kind;
         slot.x = x;
@@ -258,26 +258,27 @@ TEST_F(HitsTest, AnyOfTheSixtyFourSlotsIsHitAtTheTouchingDistance)
 // flashing.
 TEST_F(HitsTest, ACrowdedFieldIsResolvedShotByShotAndSlotBySlot)
 {
-    std::srand(7);
+    seedRandom(g.random, 7);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         for (int i = 0; i < kEnemySlotCount; ++i) {
             g.enemySlots[i] = EnemySlot{};
-            if (std::rand() % 4 != 0) {
-                const auto kind = static_cast<EnemyKind>(std::rand() % 3);
-                EnemySlot& slot = placeEnemy(i, kind, static_cast<float>(100 + std::rand() % 80),
-                                             static_cast<float>(100 + std::rand() % 80));
-                slot.hp = 1 + std::rand() % 3;
-                slot.flashing = std::rand() % 5 == 0;
-                slot.alive = !(slot.flashing && std::rand() % 2 == 0);
+            if (nextRandom(g.random) % 4 != 0) {
+                const auto kind = static_cast<EnemyKind>(nextRandom(g.random) % 3);
+                EnemySlot& slot =
+                    placeEnemy(i, kind, static_cast<float>(100 + nextRandom(g.random) % 80),
+                               static_cast<float>(100 + nextRandom(g.random) % 80));
+                slot.hp = 1 + nextRandom(g.random) % 3;
+                slot.flashing = nextRandom(g.random) % 5 == 0;
+                slot.alive = !(slot.flashing && nextRandom(g.random) % 2 == 0);
             }
         }
         for (int k = 0; k < kPlayerShotCount; ++k) {
             g.playerShots.shots[k] = PlayerShot{};
-            if (std::rand() % 2 == 0) {
-                placeShot(k, static_cast<ShotKind>(std::rand() % 3),
-                          static_cast<float>(80 + std::rand() % 120),
-                          static_cast<float>(80 + std::rand() % 120));
+            if (nextRandom(g.random) % 2 == 0) {
+                placeShot(k, static_cast<ShotKind>(nextRandom(g.random) % 3),
+                          static_cast<float>(80 + nextRandom(g.random) % 120),
+                          static_cast<float>(80 + nextRandom(g.random) % 120));
             }
         }
 
@@ -382,12 +383,12 @@ TEST_F(HitsTest, PopupsShowTheMultipliedRewardsElevenPixelsApart)
     const unsigned seeds[] = {1, 7, 42, 1234};
     for (const unsigned seed : seeds) {
         SCOPED_TRACE(seed);
-        // A Big enemy of the last scripted wave: (rand % 5 + 3) x 10 money,
-        // then (rand % 3 + 2) x 10 experience, both times 60.
-        std::srand(seed);
-        const int money = (std::rand() % 5 + 3) * 10 * 60;
-        const int exp = (std::rand() % 3 + 2) * 10 * 60;
-        std::srand(seed);
+        // A Big enemy of the last scripted wave: (draw % 5 + 3) x 10 money,
+        // then (draw % 3 + 2) x 10 experience, both times 60.
+        seedRandom(g.random, seed);
+        const int money = (nextRandom(g.random) % 5 + 3) * 10 * 60;
+        const int exp = (nextRandom(g.random) % 3 + 2) * 10 * 60;
+        seedRandom(g.random, seed);
         EnemySlot& enemy = placeEnemy(12, EnemyKind::Big, 250.0f, 400.0f, 60);
         enemy.hp = 1;
         placeShot(0, ShotKind::Small, 250.0f, 400.0f);
@@ -575,18 +576,18 @@ TEST_F(HitsTest, AHitFlashShakesUpAndLeftShrinkingToNothing)
     resolveShotHits(g, platform);
 
     // Two draws a frame while 14 down to 5 frames are left, none after.
-    std::srand(99);
+    seedRandom(g.random, 99);
     std::vector<Vec2> expected;
     for (int t = 14; t >= 5; --t) {
         const float a = static_cast<float>(t - 5) * 32.0f / 10.0f;
         Vec2 shake;
-        shake.x = static_cast<float>(std::rand() % 11 - 10) / 10.0f * a;
-        shake.y = static_cast<float>(std::rand() % 11 - 10) / 10.0f * a;
+        shake.x = static_cast<float>(nextRandom(g.random) % 11 - 10) / 10.0f * a;
+        shake.y = static_cast<float>(nextRandom(g.random) % 11 - 10) / 10.0f * a;
         expected.push_back(shake);
     }
-    const int nextDraw = std::rand();
+    const int nextDraw = nextRandom(g.random);
 
-    std::srand(99);
+    seedRandom(g.random, 99);
     for (int t = 14; t >= 0; --t) {
         SCOPED_TRACE(t);
         updateEnemyFlashes(g, platform);
@@ -597,7 +598,7 @@ TEST_F(HitsTest, AHitFlashShakesUpAndLeftShrinkingToNothing)
         EXPECT_GE(enemy.shake.x, -28.8f);
         EXPECT_EQ(enemy.flashing, t != 0);
     }
-    EXPECT_EQ(std::rand(), nextDraw);
+    EXPECT_EQ(nextRandom(g.random), nextDraw);
     EXPECT_EQ(expected.back().x, 0.0f) << "the last shake has no strength";
     EXPECT_TRUE(enemy.alive);
 }
@@ -610,9 +611,9 @@ TEST_F(HitsTest, TheDeathAnimationAlternatesEveryThreeFramesThenFreesTheSlot)
     resolveShotHits(g, platform);
     enemy.shake = {-3.0f, -4.0f};
 
-    std::srand(5);
-    const int firstDraw = std::rand();
-    std::srand(5);
+    seedRandom(g.random, 5);
+    const int firstDraw = nextRandom(g.random);
+    seedRandom(g.random, 5);
     std::vector<int> frames;
     int framesFlashing = 0;
     while (enemy.flashing && framesFlashing < 100) {
@@ -620,7 +621,7 @@ TEST_F(HitsTest, TheDeathAnimationAlternatesEveryThreeFramesThenFreesTheSlot)
         frames.push_back(enemy.explosionFrame);
         ++framesFlashing;
     }
-    EXPECT_EQ(std::rand(), firstDraw) << "no draws while dying";
+    EXPECT_EQ(nextRandom(g.random), firstDraw) << "no draws while dying";
     ASSERT_EQ(framesFlashing, 60);
     for (int i = 0; i < 60; ++i) {
         const int t = 59 - i;

@@ -137,12 +137,12 @@ TEST_F(ProgressTest, AHitFreezesFifteenFramesThenLeavesFortyFiveInvulnerable)
 TEST_F(ProgressTest, TheShipShakesForTenFramesWithTwoRandomDrawsEach)
 {
     takeHit(g, platform, 1);
-    std::srand(42);
+    seedRandom(g.random, 42);
     updateHitFreeze(g, platform);  // hit timer 59: strength 28.8
     const Vec2 shake = g.ship.shake;
-    std::srand(42);
-    const int first = std::rand() % 21 - 10;
-    const int second = std::rand() % 21 - 10;
+    seedRandom(g.random, 42);
+    const int first = nextRandom(g.random) % 21 - 10;
+    const int second = nextRandom(g.random) % 21 - 10;
     EXPECT_FLOAT_EQ(shake.x, static_cast<float>(first) / 10.0f * 28.8f);
     EXPECT_FLOAT_EQ(shake.y, static_cast<float>(second) / 10.0f * 28.8f);
 
@@ -155,13 +155,13 @@ TEST_F(ProgressTest, TheShipShakesForTenFramesWithTwoRandomDrawsEach)
     EXPECT_FLOAT_EQ(g.ship.shake.y, 0.0f);
 
     // No more random draws once the shake is over.
-    std::srand(7);
-    const int expectedNext = std::rand();
-    std::srand(7);
+    seedRandom(g.random, 7);
+    const int expectedNext = nextRandom(g.random);
+    seedRandom(g.random, 7);
     for (int frame = 11; frame <= 15; ++frame) {
         updateHitFreeze(g, platform);
     }
-    EXPECT_EQ(std::rand(), expectedNext);
+    EXPECT_EQ(nextRandom(g.random), expectedNext);
 }
 
 TEST_F(ProgressTest, TheWorldStandsStillDuringAHitFreeze)

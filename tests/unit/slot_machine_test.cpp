@@ -174,20 +174,21 @@ struct PredictedSpin {
 
 PredictedSpin predictSpin(unsigned seed)
 {
-    std::srand(seed);
+    Random random;
+    seedRandom(random, seed);
     PredictedSpin spin{};
     for (int r = 0; r < kReelCount; ++r) {
-        spin.speed[r] = static_cast<float>((std::rand() % 4 + 1) * 32);
-        spin.symbol[r] = std::rand() % 10;
+        spin.speed[r] = static_cast<float>((nextRandom(random) % 4 + 1) * 32);
+        spin.symbol[r] = nextRandom(random) % 10;
     }
-    spin.matched = std::rand() % 100 < 30;
+    spin.matched = nextRandom(random) % 100 < 30;
     if (spin.matched) {
-        const int symbol = std::rand() % 10;
+        const int symbol = nextRandom(random) % 10;
         for (int& s : spin.symbol) {
             s = symbol;
         }
     }
-    spin.nextDraw = std::rand();
+    spin.nextDraw = nextRandom(random);
     return spin;
 }
 
@@ -200,13 +201,13 @@ TEST_F(SlotMachineTest, ASpinsStartDrawsSpeedsAndSymbolsThenAThirtyPercentMatch)
         const PredictedSpin spin = predictSpin(seed);
         resetSlotMachine(machine);
         machine.spinCredits = 1;
-        std::srand(seed);
+        seedRandom(g.random, seed);
         step();
         for (int r = 0; r < kReelCount; ++r) {
             EXPECT_EQ(reels[r].spinSpeed, spin.speed[r]);
             EXPECT_EQ(reels[r].symbol, spin.symbol[r]);
         }
-        EXPECT_EQ(std::rand(), spin.nextDraw) << "one more draw only for a matched spin";
+        EXPECT_EQ(nextRandom(g.random), spin.nextDraw) << "one more draw only for a matched spin";
         (spin.matched ? matched : unmatched) += 1;
     }
     // Both outcomes must have come up for the seeds to check anything.

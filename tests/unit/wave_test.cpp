@@ -171,7 +171,7 @@ struct KindRow {
     int firstCooldown;
 };
 
-// Stats before the multiplier; rewards are (rand % span + base) x 10.
+// Stats before the multiplier; rewards are (random draw % span + base) x 10.
 constexpr KindRow kKinds[] = {
     {N, 32.0f, 16.0f, 3, 2, 5, 1, 3, 1, 4.0f, 10},
     {B, 64.0f, 32.0f, 5, 3, 5, 3, 3, 2, 2.0f, 20},
@@ -227,12 +227,12 @@ TEST(Spawning, AnEnemyGetsItsKindsStatsFromThreeDrawsInOrder)
         enemy.expPopup.digitCount = 3;
         enemy.flashTimer = 7;
 
-        std::srand(seed);
+        seedRandom(w.g.random, seed);
         spawnEnemy(w.g, static_cast<int>(seed), k.kind, multiplier, pattern, holds);
-        std::srand(seed);
-        const int x = std::rand();
-        const int money = std::rand();
-        const int exp = std::rand();
+        seedRandom(w.g.random, seed);
+        const int x = nextRandom(w.g.random);
+        const int money = nextRandom(w.g.random);
+        const int exp = nextRandom(w.g.random);
         expectFreshEnemy(enemy, k.kind, multiplier, x, money, exp);
         EXPECT_EQ(enemy.firePattern, pattern);
         EXPECT_EQ(enemy.holdsLine, holds);
@@ -391,7 +391,7 @@ TEST(WaveTimeline, AFullHouseMakesTheStepWaitInItsPlace)
         slot.alive = i % 2 == 0;
         slot.flashing = !slot.alive;
     }
-    std::srand(5);
+    seedRandom(w.g.random, 5);
     for (int frame = 0; frame < 5; ++frame) {
         w.frame();
         ASSERT_EQ(w.g.wave.entryIndex, 0);
@@ -399,9 +399,9 @@ TEST(WaveTimeline, AFullHouseMakesTheStepWaitInItsPlace)
         ASSERT_EQ(w.g.wave.aliveCount, 0);
         ASSERT_FALSE(w.g.wave.bannerVisible);
     }
-    const int untouchedDraw = std::rand();
-    std::srand(5);
-    EXPECT_EQ(std::rand(), untouchedDraw);  // no spawn drew a number
+    const int untouchedDraw = nextRandom(w.g.random);
+    seedRandom(w.g.random, 5);
+    EXPECT_EQ(nextRandom(w.g.random), untouchedDraw);  // no spawn drew a number
 
     // Slot 4 frees up first: the scripted waves may use it.
     w.g.enemySlots[kBossSlot].alive = false;
@@ -487,15 +487,15 @@ TEST(RandomSpawner, KindPatternAndMovementComeFromSixDrawsInOrder)
         w.g.wave.randomSpawnTimer = 0;
         w.g.stats.level = static_cast<int>(seed % 5) + 1;
 
-        std::srand(seed);
+        seedRandom(w.g.random, seed);
         updateWaveScript(w.g, w.platform);
-        std::srand(seed);
-        const int x = std::rand();
-        const EnemyKind kind = kKindByDraw[std::rand() % 10];
-        const int money = std::rand();
-        const int exp = std::rand();
-        const FirePattern pattern = kPatternByDraw[std::rand() % 20];
-        const bool holds = std::rand() % 2 == 1;
+        seedRandom(w.g.random, seed);
+        const int x = nextRandom(w.g.random);
+        const EnemyKind kind = kKindByDraw[nextRandom(w.g.random) % 10];
+        const int money = nextRandom(w.g.random);
+        const int exp = nextRandom(w.g.random);
+        const FirePattern pattern = kPatternByDraw[nextRandom(w.g.random) % 20];
+        const bool holds = nextRandom(w.g.random) % 2 == 1;
 
         const EnemySlot& enemy = w.g.enemySlots[0];
         expectFreshEnemy(enemy, kind, w.g.stats.level + 3, x, money, exp);
@@ -529,13 +529,13 @@ TEST(RandomSpawner, NeverUsesTheBossSlot)
     }
     w.g.enemySlots[kBossSlot].alive = false;
     w.g.wave.randomSpawnTimer = 0;
-    std::srand(9);
+    seedRandom(w.g.random, 9);
     updateWaveScript(w.g, w.platform);
     EXPECT_FALSE(w.g.enemySlots[kBossSlot].alive);
     EXPECT_EQ(w.g.wave.randomSpawnTimer, 180);
-    const int next = std::rand();
-    std::srand(9);
-    EXPECT_EQ(std::rand(), next);
+    const int next = nextRandom(w.g.random);
+    seedRandom(w.g.random, 9);
+    EXPECT_EQ(nextRandom(w.g.random), next);
 }
 
 TEST(RandomSpawner, TriesEvery181FramesAndRestsDuringTheCutscene)

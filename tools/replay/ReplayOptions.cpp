@@ -91,7 +91,7 @@ const char* fullUsageText()
 {
     return "usage: varkelo-replay [options]\n"
            "  --resources DIR     folder that contains Resources/ (default: current directory)\n"
-           "  --seed N            value given to srand (default 1)\n"
+           "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --frames N          stop after frame N (default 600)\n"
            "  --input FILE        key script, '-' for standard input (default: no keys)\n"
            "  --trace             print one line per platform call\n"
