@@ -133,7 +133,7 @@ TEST(RecordingFormat, RecordingsAsTheGameWritesThemAreRead)
 TEST(RecordingFormat, CrlfTextReadsAsTheSameRecording)
 {
     const std::string unix = kHeader + "5 down W\n7 tap SPACE\n" + checksum(600) +
-                             "650 up W\n# a note\n700 down ESCAPE\n# end 700\n";
+                             "650 up W\n\n# a note\n  \n700 down ESCAPE\n# end 700\n";
     std::string crlf;
     for (const char c : unix) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
