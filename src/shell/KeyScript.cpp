@@ -1,11 +1,19 @@
 #include "shell/KeyScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
-#include <sstream>
+#include <utility>
 
 #include "core/GameState.h"
+#include "shell/KeyPlayer.h"
 
 namespace varkelo {
 
@@ -57,15 +65,46 @@ bool parseKey(const std::string& name, int& code)
     return false;
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 std::vector<std::string> words(const std::string& line)
 {
     std::vector<std::string> out;
-    std::stringstream stream(line);
-    std::string word;
-    while (stream >> word) {
-        out.push_back(word);
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && isSpace(line[at])) {
+            ++at;
+        }
+        const std::size_t begin = at;
+        while (at < line.size() && !isSpace(line[at])) {
+            ++at;
+        }
+        if (at > begin) {
+            out.emplace_back(line, begin, at - begin);
+        }
     }
     return out;
+}
+
+// The first word of a comment line, or empty when the line is no comment.
+std::string commentKeyword(const std::string& line)
+{
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] != '#') {
+        return std::string();
+    }
+    const std::vector<std::string> w = words(line.substr(first + 1));
+    return w.empty() ? std::string() : w[0];
+}
+
+// A comment only a recording has: its header, a checksum or its end.
+bool isRecordingLine(const std::string& line)
+{
+    const std::string keyword = commentKeyword(line);
+    return keyword == "varkelo-recording" || keyword == "checksum" || keyword == "end";
 }
 
 // "name=value" -> value, or false when the word is not that key.
@@ -139,6 +178,12 @@ struct Fault {
     std::string why;
 };
 
+// The frame of one event or checksum line, and where it stands.
+struct FrameLine {
+    int frame = 0;
+    int number = 0;
+};
+
 // Reads the text line by line, once. It notes two faults: the first line
 // that is meant as a key event and is none, and the first line that keeps
 // the text from being a recording that can be played (or, for a plain key
@@ -150,12 +195,20 @@ public:
 
     const Fault& badEvent() const { return badEvent_; }
     const Fault& badRecording() const { return badRecording_; }
+    // The text holds a recording line: it is held to a recording's rules.
+    bool holdsRecordingLines() const { return holdsRecordingLines_; }
 
     void line(int number, const std::string& text)
     {
         number_ = number;
         text_ = text;
+        if (number == 1) {
+            firstLine_ = text;
+        }
         const auto first = text.find_first_not_of(" \t");
+        if (isRecordingLine(text)) {
+            holdsRecordingLines_ = true;
+        }
         if (number == 1 && text.rfind(kHeaderStart, 0) == 0) {
             header(text);
             return;
@@ -180,6 +233,9 @@ public:
             fail("not '<frame> down|up|tap <KEY>'");
         } else {
             r_.events.push_back(event);
+            if (holdsRecordingLines_) {
+                frameLines_.push_back({event.frame, number_});
+            }
             if (event.frame >= lastEvent_.frame) {
                 lastEvent_ = {event.frame, number_, text_};
             }
@@ -189,7 +245,20 @@ public:
     // After the last line: a recording must have reached its end line, whole.
     void finish(bool endsWithNewline)
     {
-        if (!r_.isRecording || badRecording_.line != 0) {
+        if (!holdsRecordingLines_) {
+            return;
+        }
+        if (!r_.isRecording) {
+            // The header is not where it must be: the file is refused at
+            // line 1, before any later fault.
+            if (badRecording_.line != 1) {
+                badRecording_ = {1, firstLine_,
+                                 "a file with recording lines must start with the header "
+                                 "'# varkelo-recording ...' on this line"};
+            }
+            return;
+        }
+        if (badRecording_.line != 0) {
             return;
         }
         if (!endsWithNewline) {
@@ -208,7 +277,25 @@ public:
                 return;
             }
         }
+        // Checksums rise, each on a multiple of 600: every one before the
+        // end frame is there when the i-th is at 600 * (i + 1).
+        number_ = endLine_.number;
+        text_ = endLine_.text;
+        for (std::size_t i = 0;; ++i) {
+            const long long due = static_cast<long long>(kChecksumInterval) * (i + 1);
+            if (due >= r_.endFrame) {
+                break;
+            }
+            if (i >= r_.checksums.size() || r_.checksums[i].frame != due) {
+                fail("there is no checksum for frame " + std::to_string(due));
+                return;
+            }
+        }
     }
+
+    // The lines' frames in a recording, for what follows the run's end.
+    const std::vector<FrameLine>& frameLines() const { return frameLines_; }
+    int endLineNumber() const { return endLine_.number; }
 
 private:
     void header(const std::string& line)
@@ -236,22 +323,28 @@ private:
     // A comment line: in a recording, checksum and end lines are checked.
     void comment(const std::string& line)
     {
-        const std::vector<std::string> w = words(line.substr(line.find('#') + 1));
-        const std::string keyword = w.empty() ? std::string() : w[0];
+        const std::string keyword = commentKeyword(line);
         if (keyword == "varkelo-recording") {
-            fail("a recording header belongs on the first line only");
+            fail(number_ == 1 ? "the header must start the line: nothing may come before its '#'"
+                              : "a recording header belongs on the first line only");
             return;
         }
         if (!r_.isRecording || (keyword != "checksum" && keyword != "end")) {
             return;
         }
+        const std::vector<std::string> w = words(line.substr(line.find('#') + 1));
         long long frame = 0;
         if (keyword == "end") {
             if (w.size() != 2 || !parseNumber(w[1], 0, 2147483647LL, frame)) {
                 fail("the end line is not '# end FRAME'");
                 return;
             }
+            if (frame > kMaxFrames) {
+                fail("the run is longer than 24 hours (" + std::to_string(kMaxFrames) + " frames)");
+                return;
+            }
             r_.endFrame = static_cast<int>(frame);
+            endLine_ = {r_.endFrame, number_, text_};
             ended_ = true;
             return;
         }
@@ -261,12 +354,21 @@ private:
             fail("the checksum line is not '# checksum FRAME' and 16 hex digits");
             return;
         }
-        checksum.frame = static_cast<int>(frame);
-        if (!r_.checksums.empty() && checksum.frame <= r_.checksums.back().frame) {
+        if (frame % kChecksumInterval != 0) {
+            fail("a checksum's frame is a multiple of " + std::to_string(kChecksumInterval));
+            return;
+        }
+        checksum.frame = static_cast<int>(std::min<long long>(frame, kMaxFrames + 1LL));
+        if (!r_.checksums.empty() && checksum.frame == r_.checksums.back().frame) {
+            fail("a second checksum for frame " + std::to_string(checksum.frame));
+            return;
+        }
+        if (!r_.checksums.empty() && checksum.frame < r_.checksums.back().frame) {
             fail("the checksum frames do not rise");
             return;
         }
         r_.checksums.push_back(checksum);
+        frameLines_.push_back({checksum.frame, number_});
         lastChecksum_ = {checksum.frame, number_, text_};
     }
 
@@ -289,72 +391,156 @@ private:
     Fault badRecording_;
     Seen lastEvent_;
     Seen lastChecksum_;
+    Seen endLine_;
+    std::vector<FrameLine> frameLines_;
+    std::string firstLine_;
     int number_ = 0;
     std::string text_;
     bool ended_ = false;
+    bool holdsRecordingLines_ = false;
 };
 
-// Reads every line of the text, a '\r' before its '\n' taken off.
-void readLines(const std::string& text, Parser& parser)
+// Calls visit(number, line) for every line of the text, a '\r' before its
+// '\n' taken off.
+template <typename Visit>
+void forEachLine(const std::string& text, Visit visit)
 {
     std::size_t begin = 0;
     int number = 0;
+    std::string line;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
         if (end == std::string::npos) {
             end = text.size();
         }
-        std::string line = text.substr(begin, end - begin);
+        line.assign(text, begin, end - begin);
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        parser.line(++number, line);
+        visit(++number, line);
         begin = end + 1;
     }
+}
+
+std::string lineAt(const std::string& text, int wanted)
+{
+    std::string found;
+    forEachLine(text, [&](int number, const std::string& line) {
+        if (number == wanted) {
+            found = line;
+        }
+    });
+    return found;
+}
+
+// The frame in which Escape, going down, ends the run (the game leaves its
+// loop at the end of it), or -1 when it never does. The keys are played as
+// the game is given them, at every frame where they can change.
+int escapeFrame(const std::vector<KeyEvent>& events)
+{
+    std::vector<KeyEvent> escapes;
+    for (const KeyEvent& event : events) {
+        if (event.code == kKeyEscape) {
+            escapes.push_back(event);
+        }
+    }
+    std::vector<int> frames;
+    for (const KeyEvent& event : escapes) {
+        const int frame = std::max(event.frame, 1);  // frame 1 reads the keys first
+        frames.push_back(frame);
+        frames.push_back(frame + 1);  // a tap is let go
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    KeyPlayer player(std::move(escapes));
+    std::uint8_t keys[kKeyCount] = {};
+    for (const int frame : frames) {
+        const bool wasDown = keys[kKeyEscape] != 0;
+        player.apply(frame, keys);
+        if (keys[kKeyEscape] != 0 && !wasDown) {
+            return frame;
+        }
+    }
+    return -1;
+}
+
+void parseText(const std::string& text, Parser& parser)
+{
+    forEachLine(text, [&](int number, const std::string& line) { parser.line(number, line); });
     parser.finish(text.empty() || text.back() == '\n');
 }
 
 std::string recordingMessage(const Fault& fault)
 {
     return "bad recording line " + std::to_string(fault.line) + " (" + fault.why +
-           "): " + fault.text;
+           "): " + shownLine(fault.text);
+}
+
+// A well-formed recording has nothing after the frame in which Escape ended
+// its run: no event, no checksum, no later end.
+bool checkEscape(const std::string& text, const Parser& parser, const Recording& recording,
+                 std::string& error)
+{
+    const int escape = escapeFrame(recording.events);
+    if (escape < 0 || escape > recording.endFrame) {
+        return true;
+    }
+    int number = recording.endFrame > escape ? parser.endLineNumber() : 0;
+    for (const FrameLine& line : parser.frameLines()) {
+        if (line.frame > escape && (number == 0 || line.number < number)) {
+            number = line.number;
+        }
+    }
+    if (number == 0) {
+        return true;
+    }
+    error = recordingMessage({number, lineAt(text, number),
+                              "the run ended with Escape at frame " + std::to_string(escape) +
+                                  ": nothing may follow it"});
+    return false;
 }
 
 }  // namespace
 
 bool isRecordingText(const std::string& text)
 {
-    return text.rfind(kHeaderStart, 0) == 0;
+    bool found = false;
+    forEachLine(text,
+                [&](int, const std::string& line) { found = found || isRecordingLine(line); });
+    return found;
 }
 
 bool parseRecording(const std::string& text, Recording& recording, std::string& error)
 {
     recording = Recording{};
     Parser parser(recording);
-    readLines(text, parser);
+    parseText(text, parser);
     if (parser.badRecording().line != 0) {
         error = recordingMessage(parser.badRecording());
         return false;
     }
-    return true;
+    return !recording.isRecording || checkEscape(text, parser, recording, error);
 }
 
 bool parseKeyScript(const std::string& text, Recording& recording, std::string& error)
 {
     recording = Recording{};
     Parser parser(recording);
-    readLines(text, parser);
+    parseText(text, parser);
     if (parser.badEvent().line != 0) {
         error = "bad key script line " + std::to_string(parser.badEvent().line) + ": " +
-                parser.badEvent().text;
+                shownLine(parser.badEvent().text);
         return false;
     }
     // A plain key script is held to its events alone.
-    if (isRecordingText(text) && parser.badRecording().line != 0) {
+    if (!parser.holdsRecordingLines()) {
+        return true;
+    }
+    if (parser.badRecording().line != 0) {
         error = recordingMessage(parser.badRecording());
         return false;
     }
-    return true;
+    return checkEscape(text, parser, recording, error);
 }
 
 const char* scriptKeyName(int code, char* buffer)
@@ -366,6 +552,91 @@ const char* scriptKeyName(int code, char* buffer)
     }
     std::snprintf(buffer, 4, "%d", code & 0xff);
     return buffer;
+}
+
+std::string shownLine(const std::string& line)
+{
+    constexpr std::size_t kShownLength = 80;
+    std::string shown;
+    for (std::size_t i = 0; i < line.size() && i < kShownLength; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            shown += static_cast<char>(byte);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        }
+    }
+    if (line.size() > kShownLength) {
+        shown += "...";
+    }
+    return shown;
+}
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& why)
+{
+    text.clear();
+    const bool fromInput = path == "-";
+    // Not blocking on open: a FIFO with no writer would hold the program
+    // before it could say a word.
+    const int fd =
+        fromInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        bool owned;
+        ~Closer()
+        {
+            if (owned) {
+                ::close(fd);
+            }
+        }
+    } closer{fd, !fromInput};
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!fromInput && !S_ISREG(info.st_mode)) {
+        why = S_ISDIR(info.st_mode) ? "not a regular file: a folder" : "not a regular file";
+        return false;
+    }
+    const std::string tooLarge =
+        "larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
+    if (S_ISREG(info.st_mode) && info.st_size > kMaxScriptBytes) {
+        why = tooLarge;
+        return false;
+    }
+    if (!fromInput) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (static_cast<long long>(text.size()) + n > kMaxScriptBytes) {
+            why = tooLarge;
+            text.clear();
+            return false;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
 }
 
 }  // namespace varkelo

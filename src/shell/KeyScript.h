@@ -24,6 +24,13 @@
 // The header is the first line. A reader of plain key scripts takes all
 // three for comments, so a recording stays a valid key script.
 //
+// A file that holds any of the three (a comment whose first word is
+// varkelo-recording, checksum or end) is a recording, and is held to all of
+// a recording's rules: the header on line 1 from its first byte; a checksum
+// for every 600th frame before the end frame, one a frame, in rising order;
+// nothing after the frame in which Escape ends the run; at most 24 hours of
+// frames. A file with none of them is a plain key script.
+//
 // Both the game's playback and the replay tool read them here, with one
 // parser; what a recording must hold to be played is checked here too.
 
@@ -31,6 +38,13 @@ namespace varkelo {
 
 constexpr int kRecordingFormat = 1;
 constexpr int kChecksumInterval = 600;  // frames between checksum lines
+// 24 hours at 60 frames a second: the longest run a recording, a playback
+// or the replay tool's --frames may ask for.
+constexpr int kMaxFrames = 5'184'000;
+// The largest key script or recording read. A one-hour run of real play is
+// well under 1 MB, and one with a key changing in every single frame about
+// 3 MB; 64 MiB holds more than 20 such hours and still reads in moments.
+constexpr long long kMaxScriptBytes = 64LL * 1024 * 1024;
 
 struct KeyEvent {
     enum class Action { Down, Up, Tap };
@@ -54,7 +68,8 @@ struct Recording {
     int endFrame = 0;
 };
 
-// True when the text starts with a recording header (well formed or not).
+// True when the text holds any recording line (well formed or not): a
+// recording, not a plain key script.
 bool isRecordingText(const std::string& text);
 
 // Reads a recording or a plain key script, as the game plays one back. A
@@ -72,5 +87,15 @@ bool parseKeyScript(const std::string& text, Recording& recording, std::string& 
 // RSHIFT, SPACE, or else the decimal code. Writes into buffer (4 bytes or
 // more) when it has to spell the number.
 const char* scriptKeyName(int code, char* buffer);
+
+// A line of the file as messages show it: bytes outside printable ASCII as
+// \xNN (a backslash as \\), and cut after 80 characters with "...".
+std::string shownLine(const std::string& line);
+
+// Reads a key script or recording: only a regular file, of at most
+// kMaxScriptBytes, in bounded reads; "-" reads standard input, under the
+// same limit. On failure returns false with why ("not a regular file: a
+// folder", "larger than 64 MiB", or the system's reason).
+bool readScriptFile(const std::string& path, std::string& text, std::string& why);
 
 }  // namespace varkelo

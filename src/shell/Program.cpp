@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,30 +29,31 @@ constexpr const char* kUsage =
 // Reads and checks the recording; false after saying what is wrong with it.
 bool readRecording(const std::string& file, Recording& recording)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        std::fprintf(stderr, "varkelo: cannot read the recording %s\n", file.c_str());
+    const std::string name = shownLine(file);
+    std::string text;
+    std::string error;
+    // Only a named file: standard input is no recording ("-" is a file's name).
+    if (!readScriptFile(file == "-" ? "./-" : file, text, error)) {
+        std::fprintf(stderr, "varkelo: cannot read the recording %s: %s\n", name.c_str(),
+                     error.c_str());
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(stream)),
-                           std::istreambuf_iterator<char>());
-    std::string error;
     if (!parseRecording(text, recording, error)) {
-        std::fprintf(stderr, "varkelo: %s: %s\n", file.c_str(), error.c_str());
+        std::fprintf(stderr, "varkelo: %s: %s\n", name.c_str(), error.c_str());
         return false;
     }
     if (!recording.isRecording) {
         std::fprintf(stderr,
                      "varkelo: %s: bad recording line 1 (no '# varkelo-recording' header: a key "
                      "script, not a recording)\n",
-                     file.c_str());
+                     name.c_str());
         return false;
     }
     if (recording.version != VARKELO_VERSION) {
         std::fprintf(stderr,
                      "varkelo: %s was recorded by version %s, this is version %s: it may not "
                      "play back the same\n",
-                     file.c_str(), recording.version.c_str(), VARKELO_VERSION);
+                     name.c_str(), shownLine(recording.version).c_str(), VARKELO_VERSION);
     }
     return true;
 }

@@ -229,7 +229,7 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
     // Ordinary comments stay comments, in key scripts and recordings alike.
     Recording recording;
     std::string error;
-    EXPECT_TRUE(parseRecording("# checksum of nothing\n5 down W # steer\n", recording, error))
+    EXPECT_TRUE(parseRecording("# a note\n5 down W # checksum of nothing\n", recording, error))
         << error;
     EXPECT_FALSE(recording.isRecording);
     EXPECT_TRUE(parseRecording(header + "# a note\n5 tap 1\n# checksum 600 00000000000000ff\n"
@@ -265,10 +265,11 @@ TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFaultsTheirOwnWay)
         {"a bad event after the end line", header + "# end 9\n7 hop W\n",
          "bad recording line 3 (the recording goes on after its end line): 7 hop W",
          "bad key script line 3: 7 hop W"},
-        {"a second header in a plain key script", "5 down W\n" + header,
-         "bad recording line 2 (a recording header belongs on the first line only): " +
-             header.substr(0, header.size() - 1),
-         ""},
+        {"a header below the first line", "5 down W\n" + header,
+         "bad recording line 1 (a file with recording lines must start with the header "
+         "'# varkelo-recording ...' on this line): 5 down W",
+         "bad recording line 1 (a file with recording lines must start with the header "
+         "'# varkelo-recording ...' on this line): 5 down W"},
         {"a scan code in a recording", header + "5\tdown 255\r\n6 up 0\n# end 9\n", "", ""},
     };
     for (const auto& c : kCases) {

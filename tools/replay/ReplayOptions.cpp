@@ -7,6 +7,7 @@
 #include "PngFrames.h"
 #include "core/GameState.h"
 #include "player/Progress.h"
+#include "shell/KeyScript.h"
 
 namespace varkelo::replay {
 
@@ -92,7 +93,7 @@ const char* fullUsageText()
     return "usage: varkelo-replay [options]\n"
            "  --resources DIR     folder that contains Resources/ (default: current directory)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
-           "  --frames N          stop after frame N (default 600)\n"
+           "  --frames N          stop after frame N, at most 5184000 (24 hours; default 600)\n"
            "  --input FILE        key script, '-' for standard input (default: no keys)\n"
            "  --trace             print one line per platform call\n"
            "  --state             print one state line at the end of every frame\n"
@@ -205,7 +206,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             options.seed = static_cast<unsigned int>(number);
             options.seedGiven = true;
         } else if (option == "--frames") {
-            if (!takeInt(0, 2147483647LL, number)) {
+            if (!takeInt(0, kMaxFrames, number)) {
                 return false;
             }
             options.frames = static_cast<int>(number);

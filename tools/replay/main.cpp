@@ -4,11 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "PngFrames.h"
 #include "ReplayOptions.h"
@@ -88,24 +84,6 @@ private:
     const Options& options_;
 };
 
-bool readScript(const std::string& input, std::string& text)
-{
-    if (input == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::error_code failure;
-    if (std::filesystem::is_directory(input, failure)) {
-        return false;
-    }
-    std::ifstream file(input, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // A recording gives its seed and its length unless the command line does.
 void useRecording(const Recording& recording, Options& options)
 {
@@ -132,9 +110,10 @@ int run(int argc, char** argv)
     Recording recording;
     if (!options.input.empty()) {
         std::string script;
-        if (!readScript(options.input, script)) {
-            std::fprintf(stderr, "varkelo-replay: cannot read key script: %s\n",
-                         options.input.c_str());
+        std::string why;
+        if (!readScriptFile(options.input, script, why)) {
+            std::fprintf(stderr, "varkelo-replay: cannot read key script: %s: %s\n",
+                         shownLine(options.input).c_str(), why.c_str());
             return 2;
         }
         if (!parseKeyScript(script, recording, error)) {

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "shell/KeyScript.h"
+#include "shell/Playback.h"
+#include "shell/Program.h"
+#include "shell/Recorder.h"
+
+namespace varkelo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned int kSeed = 5;
+constexpr std::int64_t kStartMillis = 1797600000123;
+
+struct TempFolder {
+    fs::path path;
+    TempFolder()
+    {
+        char name[] = "/tmp/varkelo-input-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+test::CommandResult replay(const std::string& arguments)
+{
+    return test::runCommand("cd " + test::binDir() +
+                            " && env -u DISPLAY timeout 60 ./varkelo-replay " + arguments +
+                            " 2>&1");
+}
+
+// readCommandLine for "varkelo --play FILE": its exit code and what it said.
+int readPlay(const std::string& file, std::string& said)
+{
+    std::string program = "varkelo";
+    std::string option = "--play";
+    std::string name = file;
+    char* argv[] = {program.data(), option.data(), name.data(), nullptr};
+    ProgramOptions options;
+    testing::internal::CaptureStderr();
+    const int code = readCommandLine(3, argv, options);
+    said = testing::internal::GetCapturedStderr();
+    return code;
+}
+
+int countLines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Nothing but a regular file of at most 64 MiB is read, by the game and the
+// tool alike, and each refusal is one line naming the file and why.
+TEST(RecordingInput, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    TempFolder folder;
+    const fs::path fifo = folder.path / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = folder.path / "huge.rec";
+    writeFile(huge, "");
+    fs::resize_file(huge, 64LL * 1024 * 1024 + 1);  // sparse: nothing is written
+    const struct {
+        std::string path;
+        const char* why;
+    } kCases[] = {
+        {folder.path.string(), "not a regular file: a folder"},
+        {"/dev/zero", "not a regular file"},
+        {fifo.string(), "not a regular file"},
+        {"/proc/self/mem", "Input/output error"},
+        {huge.string(), "larger than 64 MiB"},
+        {(folder.path / "missing.rec").string(), "No such file or directory"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        const auto tool = replay("--input " + c.path);
+        EXPECT_EQ(tool.exitCode, 2);
+        EXPECT_EQ(tool.output,
+                  "varkelo-replay: cannot read key script: " + c.path + ": " + c.why + "\n");
+        std::string said;
+        EXPECT_EQ(readPlay(c.path, said), 2);
+        EXPECT_EQ(said, "varkelo: cannot read the recording " + c.path + ": " + c.why + "\n");
+    }
+#ifndef VARKELO_HEADLESS_ONLY
+    // The game itself, for the folder that once ended it with an uncaught
+    // exception, and the FIFO that once held it for ever.
+    for (const fs::path& path : {folder.path, fifo}) {
+        const auto game = test::runCommand("env -u DISPLAY timeout 20 " + test::binDir() +
+                                           "/varkelo --play " + path.string() + " 2>&1");
+        EXPECT_EQ(game.exitCode, 2) << game.output;
+        EXPECT_EQ(countLines(game.output), 1) << game.output;
+        EXPECT_EQ(game.output.rfind("varkelo: cannot read the recording " + path.string(), 0), 0u)
+            << game.output;
+    }
+#endif
+}
+
+TEST(RecordingInput, StandardInputIsReadUnderTheSameLimit)
+{
+    TempFolder folder;
+    const fs::path script = folder.path / "keys";
+    writeFile(script, "5 tap SPACE\n");
+    const auto fromFile = replay("--state --frames 20 --input " + script.string());
+    const auto fromInput = replay("--state --frames 20 --input - < " + script.string());
+    EXPECT_EQ(fromFile.exitCode, 0);
+    EXPECT_EQ(fromInput.exitCode, 0);
+    EXPECT_EQ(fromInput.output, fromFile.output);
+    EXPECT_NE(fromInput.output.find("\n20 state "), std::string::npos);
+
+    const auto flood = test::runCommand("cd " + test::binDir() +
+                                        " && head -c 67108865 /dev/zero | timeout 60 "
+                                        "./varkelo-replay --input - 2>&1");
+    EXPECT_EQ(flood.exitCode, 2);
+    EXPECT_EQ(flood.output, "varkelo-replay: cannot read key script: -: larger than 64 MiB\n");
+}
+
+TEST(RecordingInput, FramesAreBoundedByADayOfPlay)
+{
+    EXPECT_EQ(replay("--frames 5184000 --help").exitCode, 0);
+    for (const char* frames : {"5184001", "2147483647", "2147483648"}) {
+        const auto run = replay(std::string("--frames ") + frames);
+        EXPECT_EQ(run.exitCode, 2) << frames;
+        EXPECT_EQ(run.output,
+                  std::string("varkelo-replay: bad value for --frames: ") + frames + "\n");
+    }
+    TempFolder folder;
+    const fs::path file = folder.path / "endless.rec";
+    writeFile(file,
+              "# varkelo-recording 1 seed=3 version=1.0.0 start=2026-12-18T19:20:00.123Z\n"
+              "# end 2147483647\n");
+    const auto run = replay("--input " + file.string());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("longer than 24 hours"), std::string::npos) << run.output;
+}
+
+TEST(RecordingInput, PlayRefusesAPlainKeyScript)
+{
+    TempFolder folder;
+    const fs::path script = folder.path / "keys";
+    writeFile(script, "5 tap SPACE\n9 down W\n");
+    std::string said;
+    EXPECT_EQ(readPlay(script.string(), said), 2);
+    EXPECT_EQ(said, "varkelo: " + script.string() +
+                        ": bad recording line 1 (no '# varkelo-recording' header: a key script, "
+                        "not a recording)\n");
+}
+
+// Plays the game on the headless keyboard, pressing each listed key for one
+// frame only, and records it; Escape goes down at the end.
+constexpr int kEndFrame = 1250;
+const std::vector<std::pair<int, int>> kOneFramePresses = {
+    {5, kKeySpace}, {400, kKeySpace}, {420, kKeySpace}, {440, kKeySpace},
+    {460, kKey2},   {480, kKeyD},     {482, kKeyD},     {484, kKeyD},
+    {600, kKeyA},   {700, kKey3},     {800, kKeySpace}, {1200, kKeyW},
+};
+
+std::string recordOneFramePresses(const fs::path& folder)
+{
+    HeadlessPlatform platform;
+    platform.setCallLog(false);
+    const auto g = std::make_unique<GameState>();
+    Recorder recorder;
+    EXPECT_TRUE(recorder.start(folder.string(), kSeed, "1.0.0", kStartMillis));
+    startUp(*g, platform, kSeed);
+    bool running = true;
+    for (int frame = 1; running; ++frame) {
+        for (int code = 0; code < kKeyCount; ++code) {
+            platform.setKey(code, false);
+        }
+        for (const auto& [at, code] : kOneFramePresses) {
+            if (at == frame) {
+                platform.setKey(code, true);
+            }
+        }
+        platform.setKey(kKeyEscape, frame == kEndFrame);
+        running = runFrame(*g, platform);
+        recorder.afterFrame(*g);
+    }
+    recorder.finish();
+    return readFile(recorder.path());
+}
+
+// "F down K" with "F+1 up K" later is the same as "F tap K".
+std::string asTaps(const std::string& recording)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < recording.size()) {
+        const std::size_t end = recording.find('\n', at);
+        lines.push_back(recording.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<bool> dropped(lines.size(), false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto down = lines[i].find(" down ");
+        if (down == std::string::npos || lines[i][0] == '#') {
+            continue;
+        }
+        const int frame = std::stoi(lines[i].substr(0, down));
+        const std::string key = lines[i].substr(down + 6);
+        const std::string release = std::to_string(frame + 1) + " up " + key;
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
+            if (lines[j] == release) {
+                lines[i] = std::to_string(frame) + " tap " + key;
+                dropped[j] = true;
+                break;
+            }
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!dropped[i]) {
+            out += lines[i] + "\n";
+        }
+    }
+    return out;
+}
+
+// Counts the frames the window shows.
+class ShownFrames final : public DrawObserver {
+public:
+    void imageLoaded(ImageHandle, const std::string&) override {}
+    void frameStarted(int) override { ++count; }
+    void imageDrawn(float, float, ImageHandle, float, float, float, std::uint32_t) override {}
+    void boxFilled(float, float, float, float, float, std::uint32_t) override {}
+    void frameFinished(int) override {}
+    int count = 0;
+};
+
+struct PlaybackResult {
+    int exitCode = -1;
+    int shownFrames = 0;
+    std::string said;
+};
+
+PlaybackResult playInWindow(const Recording& recording, bool fastForward)
+{
+    HeadlessPlatform window;
+    window.setCallLog(false);
+    ShownFrames shown;
+    window.setDrawObserver(&shown);
+    window.setKey(0x21, fastForward);  // F, held for the whole playback
+    PlaybackResult result;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    result.exitCode = runPlayback(window, recording);
+    result.said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    result.shownFrames = shown.count;
+    return result;
+}
+
+// A recording whose one-frame presses are written as taps is the same run:
+// the game's playback, at normal speed and fast-forwarded, and the tool
+// match every checksum of it.
+TEST(RecordingPlayback, TapsPlayBackAsOneFramePresses)
+{
+    TempFolder folder;
+    const std::string recorded = recordOneFramePresses(folder.path / "replays");
+    const std::string taps = asTaps(recorded);
+    ASSERT_EQ(std::count(taps.begin(), taps.end(), '\n') + 12,
+              std::count(recorded.begin(), recorded.end(), '\n'))
+        << taps;
+    ASSERT_NE(taps.find("\n5 tap SPACE\n"), std::string::npos) << taps;
+    ASSERT_NE(taps.find("\n1200 tap W\n# checksum 1200 "), std::string::npos) << taps;
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(parseRecording(taps, recording, error)) << error;
+    ASSERT_EQ(recording.endFrame, kEndFrame);
+    ASSERT_EQ(recording.checksums.size(), 2u);
+
+    const PlaybackResult normal = playInWindow(recording, false);
+    EXPECT_EQ(normal.exitCode, 0) << normal.said;
+    EXPECT_EQ(normal.said, "varkelo: the recording played to its end at frame 1250\n");
+    EXPECT_EQ(normal.shownFrames, 1250);
+
+    // The first frame reads the held F; then four game frames to each shown
+    // one: 1 + ceil(1249 / 4).
+    const PlaybackResult fast = playInWindow(recording, true);
+    EXPECT_EQ(fast.exitCode, 0) << fast.said;
+    EXPECT_EQ(fast.said, "varkelo: the recording played to its end at frame 1250\n");
+    EXPECT_EQ(fast.shownFrames, 314);
+
+    const fs::path file = folder.path / "taps.rec";
+    writeFile(file, taps);
+    const auto tool = replay("--input " + file.string());
+    EXPECT_EQ(tool.exitCode, 0) << tool.output;
+    EXPECT_EQ(tool.output, "");
+}
+
+// What the recorder writes on a checksum frame: the frame's key changes
+// before its checksum line, and the file written out up to that line at once.
+TEST(RecordingWriter, ChecksumFramesKeepTheirKeysAndAreWrittenOutAtOnce)
+{
+    TempFolder folder;
+    HeadlessPlatform platform;
+    platform.setCallLog(false);
+    const auto g = std::make_unique<GameState>();
+    Recorder recorder;
+    ASSERT_TRUE(recorder.start(folder.path.string(), kSeed, "1.0.0", kStartMillis));
+    startUp(*g, platform, kSeed);
+    for (int frame = 1; frame <= 1200; ++frame) {
+        platform.setKey(kKeyD, frame >= 600 && frame < 1200);
+        ASSERT_TRUE(runFrame(*g, platform));
+        recorder.afterFrame(*g);
+        if (frame == 599 || frame == 600) {
+            const std::string onDisk = readFile(recorder.path());
+            EXPECT_EQ(onDisk.find("# checksum 600 ") != std::string::npos, frame == 600)
+                << "after frame " << frame << ":\n"
+                << onDisk;
+            if (frame == 600) {
+                EXPECT_EQ(onDisk.substr(onDisk.size() - 43, 22), "600 down D\n# checksum ")
+                    << onDisk;
+            }
+        }
+    }
+    const std::string onDisk = readFile(recorder.path());
+    EXPECT_EQ(onDisk.substr(onDisk.size() - 43, 26), "1200 up D\n# checksum 1200 ") << onDisk;
+    recorder.finish();
+    const auto tool = replay("--input " + std::string(recorder.path()));
+    EXPECT_EQ(tool.exitCode, 0) << tool.output;
+}
+
+}  // namespace
+}  // namespace varkelo
