@@ -137,6 +137,45 @@ TEST_F(SdlBatching, RunsFollowThePagesInCallOrder)
     EXPECT_EQ(renderer.drawCallsLastFrame(), 2);
 }
 
+// Opaque tiles under a white tint are copied; a later copied run joins the
+// one before it when it overlaps nothing drawn in between, and keeps its
+// place when it does.
+TEST_F(SdlBatching, CopiedRunsJoinOnlyOverNothingDrawnBetween)
+{
+    GlRenderer& renderer = start();
+    setImage(renderer, 1, Picture(128, 128, kGreen));  // tiled and opaque: copied
+    setImage(renderer, 2, Picture(32, 32, kBlue));     // small: blended
+    setImage(renderer, 3, Picture(128, 128, kRed));
+
+    struct Case {
+        const char* what;
+        float secondX;  // where the second copied picture goes; the blended one is at 200
+        int drawCalls;
+        Rgba atBlended;
+    };
+    const Case cases[] = {
+        {"beside the blended picture", 400, 2, kBlue},
+        {"touching its right edge", 232, 2, kBlue},
+        {"over it", 180, 4, kRed},
+        {"over its last column", 231, 4, kBlue},
+    };
+    for (const Case& c : cases) {
+        renderer.beginFrame();
+        renderer.drawImage(0, 0, 1, 1, 1, 0, 0xffffffffu);
+        renderer.drawImage(200, 0, 2, 1, 1, 0, 0xffffffffu);
+        renderer.drawImage(c.secondX, 0, 3, 1, 1, 0, 0xffffffffu);
+        renderer.drawImage(600, 600, 2, 1, 1, 0, 0xffffffffu);
+        renderer.endFrame();
+        EXPECT_EQ(renderer.drawCallsLastFrame(), c.drawCalls) << c.what;
+        const Picture f = frame();
+        expectColour(f, 10, 10, kGreen);
+        expectColour(f, 210, 10, c.atBlended);
+        expectColour(f, 231, 10, c.secondX <= 231 ? kRed : kBlue);
+        expectColour(f, static_cast<int>(c.secondX) + 100, 100, kRed);
+        expectColour(f, 610, 610, kBlue);
+    }
+}
+
 TEST_F(SdlBatching, PicturesLoadedLaterAreDrawnToo)
 {
     GlRenderer& renderer = start();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -84,6 +85,7 @@ GlRenderer::GlRenderer(int maxPageSize) : maxPageSize_(maxPageSize)
     vertices_.resize(static_cast<std::size_t>(kReservedQuads) * 4);
     quadRoom_ = kReservedQuads;
     runs_.reserve(256);
+    runBoxes_.reserve(256);
     for (int byte = 0; byte < 256; ++byte) {
         linear_[byte] = linearOfSrgbByte(byte);
     }
@@ -469,6 +471,142 @@ void GlRenderer::growQuads()
     quadRoom_ = static_cast<int>(vertices_.size() / 4);
 }
 
+GlRenderer::Box GlRenderer::boxOfQuad(int quad) const
+{
+    const Vertex* v = vertices_.data() + static_cast<std::size_t>(quad) * 4;
+    Box box{v[0].x, v[0].y, v[0].x, v[0].y};
+    for (int corner = 1; corner < 4; ++corner) {
+        box.left = std::min(box.left, v[corner].x);
+        box.top = std::min(box.top, v[corner].y);
+        box.right = std::max(box.right, v[corner].x);
+        box.bottom = std::max(box.bottom, v[corner].y);
+    }
+    return box;
+}
+
+GlRenderer::Box GlRenderer::boxOfRun(const Run& run) const
+{
+    Box box = boxOfQuad(run.firstQuad);
+    for (int quad = run.firstQuad + 1; quad < run.firstQuad + run.quadCount; ++quad) {
+        const Box next = boxOfQuad(quad);
+        box.left = std::min(box.left, next.left);
+        box.top = std::min(box.top, next.top);
+        box.right = std::max(box.right, next.right);
+        box.bottom = std::max(box.bottom, next.bottom);
+    }
+    return box;
+}
+
+namespace {
+
+// Boxes that only touch share no pixel: a pixel centre on the edge between
+// them belongs to one side alone.
+bool boxesMeet(float aLeft, float aTop, float aRight, float aBottom, float bLeft, float bTop,
+               float bRight, float bBottom)
+{
+    return aLeft < bRight && bLeft < aRight && aTop < bBottom && bTop < aBottom;
+}
+
+// Beyond this many pairs of quads two runs are taken to overlap unchecked.
+constexpr long kMostQuadPairs = 16384;
+
+}  // namespace
+
+bool GlRenderer::runsOverlap(const Run& a, const Box& aBox, const Run& b, const Box& bBox) const
+{
+    if (!boxesMeet(aBox.left, aBox.top, aBox.right, aBox.bottom, bBox.left, bBox.top, bBox.right,
+                   bBox.bottom)) {
+        return false;
+    }
+    if (static_cast<long>(a.quadCount) * b.quadCount > kMostQuadPairs) {
+        return true;
+    }
+    for (int i = a.firstQuad; i < a.firstQuad + a.quadCount; ++i) {
+        const Box q = boxOfQuad(i);
+        if (!boxesMeet(q.left, q.top, q.right, q.bottom, bBox.left, bBox.top, bBox.right,
+                       bBox.bottom)) {
+            continue;
+        }
+        for (int j = b.firstQuad; j < b.firstQuad + b.quadCount; ++j) {
+            const Box r = boxOfQuad(j);
+            if (boxesMeet(q.left, q.top, q.right, q.bottom, r.left, r.top, r.right, r.bottom)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void GlRenderer::gatherCopiedRuns()
+{
+    // Going from copying to anything else and back costs the driver a change
+    // of the target's encoding, which ends the work it has gathered so far.
+    // A copied run that overlaps none of the runs since the last copied one
+    // is moved up to follow it: every pixel still sees its quads in the same
+    // order, so the frame is the same.
+    int copiedRuns = 0;
+    for (const Run& run : runs_) {
+        copiedRuns += run.kind == RunKind::Copied ? 1 : 0;
+    }
+    if (copiedRuns < 2) {
+        return;
+    }
+    runBoxes_.clear();
+    for (const Run& run : runs_) {
+        runBoxes_.push_back(boxOfRun(run));
+    }
+    for (std::size_t i = 1; i < runs_.size(); ++i) {
+        if (runs_[i].kind != RunKind::Copied) {
+            continue;
+        }
+        const Run moving = runs_[i];
+        const Box movingBox = runBoxes_[i];
+        std::size_t to = i;
+        bool found = false;
+        for (std::size_t k = i; k-- > 0;) {
+            if (runs_[k].kind == RunKind::Copied) {
+                found = true;
+                break;
+            }
+            if (runsOverlap(moving, movingBox, runs_[k], runBoxes_[k])) {
+                break;
+            }
+            to = k;
+        }
+        if (!found || to == i) {
+            continue;
+        }
+        // The runs from `to` on make room: the moved run's quads come first.
+        const int start = runs_[to].firstQuad;
+        std::rotate(vertices_.begin() + static_cast<std::ptrdiff_t>(start) * 4,
+                    vertices_.begin() + static_cast<std::ptrdiff_t>(moving.firstQuad) * 4,
+                    vertices_.begin() +
+                        static_cast<std::ptrdiff_t>(moving.firstQuad + moving.quadCount) * 4);
+        for (std::size_t k = to; k < i; ++k) {
+            runs_[k].firstQuad += moving.quadCount;
+        }
+        runs_[i].firstQuad = start;
+        std::rotate(runs_.begin() + static_cast<std::ptrdiff_t>(to),
+                    runs_.begin() + static_cast<std::ptrdiff_t>(i),
+                    runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        std::rotate(runBoxes_.begin() + static_cast<std::ptrdiff_t>(to),
+                    runBoxes_.begin() + static_cast<std::ptrdiff_t>(i),
+                    runBoxes_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    // Neighbours of the same page and kind are one run now.
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < runs_.size(); ++i) {
+        Run& last = runs_[kept];
+        if (runs_[i].page == last.page && runs_[i].kind == last.kind &&
+            runs_[i].firstQuad == last.firstQuad + last.quadCount) {
+            last.quadCount += runs_[i].quadCount;
+        } else {
+            runs_[++kept] = runs_[i];
+        }
+    }
+    runs_.resize(kept + 1);
+}
+
 void GlRenderer::rebuildLayout()
 {
     layOutPages(pictures_, maxPageSize_, layout_);
@@ -492,6 +630,7 @@ void GlRenderer::flush()
         clearPending_ = false;
     }
     if (!runs_.empty()) {
+        gatherCopiedRuns();
         reserveBuffers(static_cast<int>(vertices_.size() / 4));
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBufferSubData(

@@ -145,9 +145,20 @@ private:
         int firstQuad = 0;
         int quadCount = 0;
     };
+    // What a run's quads cover on the target, corners included.
+    struct Box {
+        float left;
+        float top;
+        float right;
+        float bottom;
+    };
 
     void rebuildLayout();
     void reserveBuffers(int quads);
+    void gatherCopiedRuns();
+    Box boxOfQuad(int quad) const;
+    Box boxOfRun(const Run& run) const;
+    bool runsOverlap(const Run& a, const Box& aBox, const Run& b, const Box& bBox) const;
     void flush();
     void growQuads();
     void drawTiles(const Sprite& sprite, float x, float y, std::uint32_t colour);
@@ -195,6 +206,7 @@ private:
     int quadCount_ = 0;
     int quadRoom_ = 0;  // how many quads vertices_ holds
     std::vector<Run> runs_;
+    std::vector<Box> runBoxes_;  // beside runs_ while the copied runs are gathered
     bool clearPending_ = false;
     int drawCallsThisFrame_ = 0;
     int drawCallsLastFrame_ = 0;
