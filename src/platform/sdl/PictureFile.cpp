@@ -2,13 +2,99 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/PictureHeader.h"
-#include "platform/sdl/QuietStderr.h"
 
 namespace varkelo {
+
+namespace {
+
+// Where libpng's complaint about a broken file is kept: it is said in the
+// error, not printed.
+struct PngTrouble {
+    char message[256] = {};
+};
+
+void onPngError(png_structp png, png_const_charp message)
+{
+    auto* trouble = static_cast<PngTrouble*>(png_get_error_ptr(png));
+    std::snprintf(trouble->message, sizeof trouble->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Decodes an open PNG file to 8-bit RGBA straight into `rgba`, which is
+// sized to the picture. Nothing here but trivially destroyed objects: an
+// error leaves through longjmp.
+bool readPng(std::FILE* file, std::vector<std::uint8_t>& rgba, int& width, int& height,
+             PngTrouble& trouble)
+{
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &trouble, onPngError, onPngWarning);
+    if (png == nullptr) {
+        std::snprintf(trouble.message, sizeof trouble.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    png_bytep* volatile rows = nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        std::free(rows);
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (trouble.message[0] == 0) {
+            std::snprintf(trouble.message, sizeof trouble.message, "out of memory");
+        }
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    // Every kind of PNG comes out as 8-bit RGBA, its colours untouched: no
+    // gamma is applied.
+    png_set_strip_16(png);
+    png_set_packing(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        png_set_tRNS_to_alpha(png);
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(w) * 4) {
+        png_error(png, "unexpected row size");
+    }
+    rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+    if (rows == nullptr) {
+        png_error(png, "out of memory");
+    }
+    for (png_uint_32 y = 0; y < h; ++y) {
+        rows[y] = rgba.data() + static_cast<std::size_t>(w) * 4 * y;
+    }
+    // The picture ends with its image data: what follows is not read.
+    png_read_image(png, rows);
+    std::free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
 
 bool decodePicture(const char* path, DecodedPicture& picture, std::string& error)
 {
@@ -19,40 +105,24 @@ bool decodePicture(const char* path, DecodedPicture& picture, std::string& error
                 " x " + std::to_string(kMaxPictureSide) + " pixels";
         return false;
     }
-    SDL_Surface* loaded = nullptr;
-    {
-        // The PNG library prints its own line about a broken file; the
-        // error says the same, and the load failure says what it comes to.
-        const QuietStderr quiet;
-        loaded = IMG_Load(path);
-    }
-    if (loaded == nullptr) {
-        error = std::string(path) + ": " + IMG_GetError();
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        error = std::string(path) + ": cannot be opened";
         return false;
     }
-    // Most pictures decode as RGBA already: copy those out as they are.
-    SDL_Surface* converted = loaded;
-    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-        converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-    }
-    if (converted == nullptr) {
-        error = std::string(path) + ": " + SDL_GetError();
+    PngTrouble trouble;
+    int width = 0;
+    int height = 0;
+    const bool read = readPng(file, picture.rgba, width, height, trouble);
+    std::fclose(file);
+    if (!read) {
+        picture.rgba.clear();
+        picture.width = picture.height = 0;
+        error = std::string(path) + ": " + trouble.message;
         return false;
     }
-    picture.width = converted->w;
-    picture.height = converted->h;
-    const std::size_t rowBytes = static_cast<std::size_t>(converted->w) * 4;
-    picture.rgba.resize(rowBytes * static_cast<std::size_t>(converted->h));
-    SDL_LockSurface(converted);
-    for (int row = 0; row < converted->h; ++row) {
-        std::memcpy(picture.rgba.data() + rowBytes * static_cast<std::size_t>(row),
-                    static_cast<const std::uint8_t*>(converted->pixels) +
-                        static_cast<std::size_t>(converted->pitch) * static_cast<std::size_t>(row),
-                    rowBytes);
-    }
-    SDL_UnlockSurface(converted);
-    SDL_FreeSurface(converted);
+    picture.width = width;
+    picture.height = height;
     return true;
 }
 
