@@ -274,6 +274,22 @@ TEST(SdlAtlas, TheGamesPicturesFitOnePage)
     }
 }
 
+TEST(SdlAtlas, ShorterPicturesFillTheRoomBesideATallOne)
+{
+    // Beside a tall picture, shorter ones are stacked up to its height
+    // before the page grows below it: all of them fit a page of 256, and the
+    // page is no taller than the tall picture with its border.
+    std::vector<AtlasSize> sizes{{120, 200}};
+    sizes.insert(sizes.end(), 8, {60, 40});
+    const AtlasLayout layout = packAtlas(sizes, 256);
+    expectSoundLayout(sizes, layout, 256);
+    ASSERT_EQ(layout.pages.size(), 1u);
+    EXPECT_LE(layout.pages[0].height, 204);
+    for (const AtlasPlacement& place : layout.placements) {
+        EXPECT_EQ(place.page, 0);
+    }
+}
+
 TEST(SdlAtlas, SpillsOntoMorePagesAndLeavesOutWhatNeverFits)
 {
     std::vector<AtlasSize> sizes;

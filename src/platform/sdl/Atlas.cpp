@@ -15,6 +15,105 @@ int pageExtent(int used, int maxPageSize)
 
 }  // namespace
 
+namespace {
+
+// The top edge of what a page holds so far, as steps from left to right.
+struct SkylineStep {
+    int x;
+    int y;
+    int width;
+};
+
+class Skyline {
+public:
+    explicit Skyline(int pageSize) : pageSize_(pageSize)
+    {
+        // The white block sits in the top-left corner.
+        steps_ = {{0, kAtlasWhiteBlock, kAtlasWhiteBlock},
+                  {kAtlasWhiteBlock, 0, pageSize - kAtlasWhiteBlock}};
+    }
+
+    // Finds the place where a width x height rectangle ends highest up
+    // (leftmost among equals), and takes it; false when it fits nowhere.
+    bool place(int width, int height, int& outX, int& outY)
+    {
+        int bestTop = pageSize_ + 1;
+        std::size_t bestStep = 0;
+        int bestY = 0;
+        for (std::size_t first = 0; first < steps_.size(); ++first) {
+            const int x = steps_[first].x;
+            if (x + width > pageSize_) {
+                break;
+            }
+            int y = 0;
+            for (std::size_t step = first; step < steps_.size() && steps_[step].x < x + width;
+                 ++step) {
+                y = std::max(y, steps_[step].y);
+            }
+            if (y + height <= pageSize_ && y + height < bestTop) {
+                bestTop = y + height;
+                bestStep = first;
+                bestY = y;
+            }
+        }
+        if (bestTop > pageSize_) {
+            return false;
+        }
+        outX = steps_[bestStep].x;
+        outY = bestY;
+        raise(outX, width, bestTop);
+        return true;
+    }
+
+private:
+    // The steps under [x, x + width) become one at height top.
+    void raise(int x, int width, int top)
+    {
+        const int end = x + width;
+        std::vector<SkylineStep> next;
+        next.reserve(steps_.size() + 2);
+        bool added = false;
+        for (const SkylineStep& step : steps_) {
+            const int stepEnd = step.x + step.width;
+            if (stepEnd <= x || step.x >= end) {
+                if (step.x >= end && !added) {
+                    next.push_back({x, top, width});
+                    added = true;
+                }
+                next.push_back(step);
+                continue;
+            }
+            if (step.x < x) {
+                next.push_back({step.x, step.y, x - step.x});
+            }
+            if (!added) {
+                next.push_back({x, top, width});
+                added = true;
+            }
+            if (stepEnd > end) {
+                next.push_back({end, step.y, stepEnd - end});
+            }
+        }
+        if (!added) {
+            next.push_back({x, top, width});
+        }
+        // Neighbours at the same height are one step.
+        steps_.clear();
+        for (const SkylineStep& step : next) {
+            if (!steps_.empty() && steps_.back().y == step.y) {
+                steps_.back().width += step.width;
+            } else {
+                steps_.push_back(step);
+            }
+        }
+    }
+
+    int pageSize_;
+    std::vector<SkylineStep> steps_;
+};
+
+}  // namespace
+
 AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxPageSize)
 {
     AtlasLayout layout;
@@ -29,26 +128,10 @@ AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxPageSize)
         return pictures[a].width > pictures[b].width;
     });
 
-    // Shelves fill a page from the top; a shelf is as tall as its first
-    // (tallest) picture.
-    int page = -1;
-    int cursorX = 0;
-    int shelfY = 0;
-    int shelfHeight = 0;
-    AtlasSize used;
-    auto openPage = [&]() {
-        if (page >= 0) {
-            layout.pages.push_back(
-                {pageExtent(used.width, maxPageSize), pageExtent(used.height, maxPageSize)});
-        }
-        ++page;
-        cursorX = kAtlasWhiteBlock;
-        shelfY = 0;
-        shelfHeight = kAtlasWhiteBlock;
-        used = {kAtlasWhiteBlock, kAtlasWhiteBlock};
-    };
-    openPage();
-
+    // Tallest first, each where its top edge ends highest up on the page.
+    int page = 0;
+    Skyline skyline(maxPageSize);
+    AtlasSize used{kAtlasWhiteBlock, kAtlasWhiteBlock};
     for (std::size_t index : order) {
         const AtlasSize size = pictures[index];
         const int paddedWidth = size.width + 2 * kAtlasPadding;
@@ -60,24 +143,19 @@ AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxPageSize)
         if (size.width <= 0 || size.height <= 0 || !fitsEmptyPage) {
             continue;
         }
-        if (cursorX + paddedWidth > maxPageSize) {
-            shelfY += shelfHeight;
-            cursorX = 0;
-            shelfHeight = 0;
+        int x = 0;
+        int y = 0;
+        if (!skyline.place(paddedWidth, paddedHeight, x, y)) {
+            layout.pages.push_back(
+                {pageExtent(used.width, maxPageSize), pageExtent(used.height, maxPageSize)});
+            ++page;
+            skyline = Skyline(maxPageSize);
+            used = {kAtlasWhiteBlock, kAtlasWhiteBlock};
+            skyline.place(paddedWidth, paddedHeight, x, y);
         }
-        if (shelfY + paddedHeight > maxPageSize) {
-            openPage();
-            if (cursorX + paddedWidth > maxPageSize) {
-                shelfY += shelfHeight;
-                cursorX = 0;
-                shelfHeight = 0;
-            }
-        }
-        layout.placements[index] = {page, cursorX + kAtlasPadding, shelfY + kAtlasPadding};
-        cursorX += paddedWidth;
-        shelfHeight = std::max(shelfHeight, paddedHeight);
-        used.width = std::max(used.width, cursorX);
-        used.height = std::max(used.height, shelfY + paddedHeight);
+        layout.placements[index] = {page, x + kAtlasPadding, y + kAtlasPadding};
+        used.width = std::max(used.width, x + paddedWidth);
+        used.height = std::max(used.height, y + paddedHeight);
     }
     layout.pages.push_back(
         {pageExtent(used.width, maxPageSize), pageExtent(used.height, maxPageSize)});

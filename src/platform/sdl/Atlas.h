@@ -28,9 +28,11 @@ struct AtlasLayout {
     // The white block of every page is at its top-left corner.
 };
 
-// Packs the pictures onto as few pages of at most maxPageSize x maxPageSize
-// texels as the shelf packer manages, tallest first. There is always at
-// least one page. Page sizes are trimmed to what is used.
+// Packs the pictures onto pages of at most maxPageSize x maxPageSize texels,
+// tallest first, each where its top edge ends highest up on the page so far
+// (so that shorter pictures fill the room beside taller ones), opening a new
+// page when one fits nowhere. There is always at least one page. Page sizes
+// are trimmed to what is used.
 AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxPageSize);
 
 }  // namespace varkelo
