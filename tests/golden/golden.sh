@@ -14,7 +14,7 @@ failed=0
 while read -r name options; do
     [[ -z $name || $name == \#* ]] && continue
     # shellcheck disable=SC2086  # the options are words on purpose
-    (cd "$bin" && ./varkelo-replay --trace --state --input "$here/$name.keys" $options) \
+    (cd "$bin" && ./varkelo-replay --trace --state --checksums --input "$here/$name.keys" $options) \
         >"$work/$name.out"
     if [[ -f $here/$name.out.gz ]]; then
         gzip -dc "$here/$name.out.gz" >"$work/$name.kept"

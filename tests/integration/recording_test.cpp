@@ -18,6 +18,7 @@
 #include "shell/KeyScript.h"
 #include "shell/Recorder.h"
 #include "shell/RecordingFolder.h"
+#include "shell/Version.h"
 
 namespace varkelo {
 namespace {
@@ -129,7 +130,7 @@ fs::path recordSession(const fs::path& folder)
     SessionKeys keys(platform);
     platform.setDrawObserver(&keys);
     Recorder recorder;
-    EXPECT_TRUE(recorder.start(folder.string(), kSeed, "1.0.0", kStartMillis));
+    EXPECT_TRUE(recorder.start(folder.string(), kSeed, gameVersion(), kStartMillis));
     EXPECT_EQ(runGame(platform, kSeed, &recorder), 0);
     EXPECT_EQ(platform.frame(), 1300);
     const auto files = recordingsIn(folder);
@@ -143,8 +144,8 @@ TEST(Recording, SessionReplaysToTheSameStateEveryFrame)
     const fs::path file = recordSession(folder.path);
     ASSERT_FALSE(file.empty());
     const std::string text = readFile(file);
-    EXPECT_EQ(text.rfind("# varkelo-recording 1 seed=11 version=1.0.0 "
-                         "start=2026-12-18T13:20:00.123Z\n5 down SPACE\n6 up SPACE\n",
+    EXPECT_EQ(text.rfind(std::string("# varkelo-recording 1 seed=11 version=") + gameVersion() +
+                             " start=2026-12-18T13:20:00.123Z\n5 down SPACE\n6 up SPACE\n",
                          0),
               0u)
         << text;

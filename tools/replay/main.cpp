@@ -11,10 +11,12 @@
 #include "StateJson.h"
 #include "WavWriter.h"
 #include "app/Game.h"
+#include "core/StateChecksum.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/ChecksumCheck.h"
 #include "shell/KeyPlayer.h"
 #include "shell/KeyScript.h"
+#include "shell/Version.h"
 #ifndef VARKELO_HEADLESS_ONLY
 #include "platform/sdl/GameAssetCheck.h"
 #endif
@@ -121,6 +123,8 @@ int run(int argc, char** argv)
             return 2;
         }
         if (recording.isRecording) {
+            std::fputs(otherVersionNotice("varkelo-replay", options.input, recording).c_str(),
+                       stderr);
             useRecording(recording, options);
         }
     }
@@ -198,9 +202,16 @@ int run(int argc, char** argv)
     KeyPlayer keys(recording.events);
 
     auto printState = [&](int frame) {
-        if (options.state && inRange(options, frame)) {
+        if (!inRange(options, frame)) {
+            return;
+        }
+        if (options.state) {
             const std::string line = std::to_string(frame) + " state " + stateJson(*g) + "\n";
             std::fputs(line.c_str(), stdout);
+        }
+        if (options.checksums) {
+            std::printf("%d checksum %016llx\n", frame,
+                        static_cast<unsigned long long>(stateChecksum(*g)));
         }
     };
 
