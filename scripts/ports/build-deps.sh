@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds the libraries that Debian ships for Linux but not for Windows or the
+# browser, from Debian's own source packages, and installs them under
+# build-ports/deps/TARGET/prefix. Each library is rebuilt only when its source
+# version, this recipe or the compiler changes.
+#   build-deps.sh windows|wasm [LIBRARY...]     (default: sdl2 mpg123)
+# Also links libstb-dev's header-only libraries into the prefix's include/,
+# so that <stb/stb_image.h> is found by both cross compilers.
+# Each build's time goes to build-ports/deps/TARGET/timings.txt.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=env.sh
+. "$here/env.sh"
+
+target=${1:-}
+shift || true
+case $target in
+windows) toolchain=windows ;;
+wasm) toolchain=web ;;
+*)
+  echo "usage: $0 windows|wasm [sdl2|mpg123...]" >&2
+  exit 2
+  ;;
+esac
+libraries=("$@")
+((${#libraries[@]} > 0)) || libraries=(sdl2 mpg123)
+
+"$here/toolchains.sh" "$toolchain"
+
+deps=$ports_dir/deps/$target
+prefix=$(ports_prefix "$target")
+mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$deps/stamps" "$deps/logs"
+
+if [[ $target == windows ]]; then
+  compiler_id=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
+  configure_cmake() {
+    cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ports_repo/cmake/mingw-w64-x86_64.cmake" \
+      -DVARKELO_PORT_PREFIX="$prefix" "$@"
+  }
+else
+  ports_emscripten_env
+  compiler_id=$(emcc --version | head -n 1)
+  configure_cmake() {
+    PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -G Ninja \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
+      -DCMAKE_FIND_ROOT_PATH="$prefix" "$@"
+  }
+fi
+
+# The header-only libraries: the same header for Linux and both ports.
+if [[ ! -e $prefix/include/stb ]]; then
+  [[ -f /usr/include/stb/stb_image.h ]] || {
+    echo "$0: no /usr/include/stb/stb_image.h (Debian package libstb-dev)" >&2
+    exit 1
+  }
+  ln -s /usr/include/stb "$prefix/include/stb"
+fi
+
+# recipe_sdl2 SOURCE BUILD: configure, build and install into the prefix.
+recipe_sdl2() {
+  local source=$1 build=$2 options=()
+  if [[ $target == windows ]]; then
+    # Both: SDL2.dll with its import library, and a static library for a
+    # single executable.
+    options=(-DSDL_SHARED=ON -DSDL_STATIC=ON)
+  else
+    options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON)
+  fi
+  configure_cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_TEST=OFF -DSDL_TESTS=OFF "${options[@]}"
+  cmake --build "$build" --parallel "$ports_jobs"
+  cmake --install "$build"
+}
+
+# Only the decoding library: no output library, no programs, no network.
+recipe_mpg123() {
+  local source=$1 build=$2
+  configure_cmake -S "$source/ports/cmake" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF \
+    -DNETWORK=OFF -DCMAKE_PROJECT_INCLUDE="$ports_repo/cmake/ports/mpg123-checks.cmake"
+  cmake --build "$build" --parallel "$ports_jobs"
+  cmake --install "$build"
+}
+
+declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123)
+
+for library in "${libraries[@]}"; do
+  [[ -n ${debian_package[$library]:-} ]] || {
+    echo "$0: no recipe for $library (known: ${!debian_package[*]})" >&2
+    exit 2
+  }
+  source=$("$here/debian-source.sh" "${debian_package[$library]}" "$ports_sources")
+  key="$(basename "$source") | $compiler_id | $(declare -f "recipe_$library" configure_cmake | sha256sum | cut -c1-16)"
+  stamp=$deps/stamps/$library
+  if [[ -f $stamp && $(cat "$stamp") == "$key" ]]; then
+    echo "ports: $library for $target is up to date ($(basename "$source"))" >&2
+    continue
+  fi
+  build=$deps/build/$library
+  rm -rf "$build" "$stamp"
+  ports_timed "$deps/logs/$library.log" "$library for $target" "recipe_$library" "$source" "$build"
+  printf '%s %s %s s on %s cores (%s jobs)\n' "$(date -u +%FT%TZ)" "$library" \
+    "$ports_last_seconds" "$(nproc)" "$ports_jobs" >>"$deps/timings.txt"
+  echo "$key" >"$stamp"
+done
