@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libraries that Debian ships for Linux but not for Windows or the
 # browser, from Debian's own source packages, and installs them under
-# build-ports/deps/TARGET/prefix. Each library is rebuilt only when its source
+# build-ports/deps/TARGET/prefix (see VARKELO_PORTS_DEPS in env.sh). Each library is rebuilt only when its source
 # version, this recipe or the compiler changes.
-#   build-deps.sh windows|wasm [LIBRARY...]     (default: sdl2 mpg123)
-# Also links libstb-dev's header-only libraries into the prefix's include/,
-# so that <stb/stb_image.h> is found by both cross compilers.
+#   build-deps.sh windows|wasm [LIBRARY...]     (default: stb sdl2 mpg123)
+# stb: libstb-dev's header-only libraries, linked into the prefix's include/
+# so that <stb/stb_image.h> is found by both cross compilers; always done.
 # Each build's time goes to build-ports/deps/TARGET/timings.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -27,7 +27,7 @@ libraries=("$@")
 
 "$here/toolchains.sh" "$toolchain"
 
-deps=$ports_dir/deps/$target
+deps=$ports_deps/$target
 prefix=$(ports_prefix "$target")
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$deps/stamps" "$deps/logs"
 
@@ -85,6 +85,7 @@ recipe_mpg123() {
 declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123)
 
 for library in "${libraries[@]}"; do
+  [[ $library == stb ]] && continue # linked above
   [[ -n ${debian_package[$library]:-} ]] || {
     echo "$0: no recipe for $library (known: ${!debian_package[*]})" >&2
     exit 2

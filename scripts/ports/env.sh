@@ -1,6 +1,9 @@
 # Sourced by the port build scripts: where things live and how the Windows and
 # browser tool chains are called.
 #   VARKELO_PORTS_DIR   the build folder of the ports (default: build-ports/)
+#   VARKELO_PORTS_DEPS  where the libraries built for the ports and their
+#                       sources are kept (default: build-ports/deps); one
+#                       outside the work tree outlives a fresh clone
 #   VARKELO_JOBS        parallel build jobs (default: the cores, at most 6)
 
 ports_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -8,11 +11,14 @@ ports_dir=${VARKELO_PORTS_DIR:-$ports_repo/build-ports}
 mkdir -p "$ports_dir"
 ports_dir=$(cd "$ports_dir" && pwd)
 ports_jobs=${VARKELO_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
-ports_sources=$ports_dir/deps/src
+ports_deps=${VARKELO_PORTS_DEPS:-$ports_dir/deps}
+mkdir -p "$ports_deps"
+ports_deps=$(cd "$ports_deps" && pwd)
+ports_sources=$ports_deps/src
 
-# deps prefix of a target: windows or wasm
+# The prefix of a target's libraries: windows or wasm.
 ports_prefix() {
-  echo "$ports_dir/deps/$1/prefix"
+  echo "$ports_deps/$1/prefix"
 }
 
 # Debian's emscripten keeps its prebuilt system libraries in a cache folder
