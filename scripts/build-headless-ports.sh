@@ -99,9 +99,27 @@ fi
 
 # --- The ports. Only the tool's own target is built: the resources come from
 # the native generator.
+# Until the game has its own seams for these, each port gets stand-ins
+# included ahead of every C++ file: Windows the POSIX calls of the recorder,
+# the browser std::bit_cast; and clang's warning on a char literal as an
+# array index (GCC has none) is no error, only a warning.
+windows_stopgaps=(-include "$repo/cmake/ports/windows-posix.h")
+wasm_stopgaps=(-include "$repo/cmake/ports/emscripten-bit-cast.h" -Wno-error=char-subscripts)
+# A build folder configured against other builds of the libraries starts
+# afresh: CMake keeps what pkg-config said the first time.
+fresh_when_deps_change() { # fresh_when_deps_change TARGET BUILD_DIR
+  local key
+  key=$(cat "$ports_deps/$1/stamps/"* 2>/dev/null | sha256sum)
+  if [[ $(cat "$2/.deps-key" 2>/dev/null) != "$key" ]]; then
+    rm -rf "$2"
+    mkdir -p "$2"
+    echo "$key" >"$2/.deps-key"
+  fi
+}
 build_wasm() {
   local prefix build=$ports_dir/wasm/cmake
   prefix=$(ports_prefix wasm)
+  fresh_when_deps_change wasm "$build"
   ports_emscripten_env
   # NODERAWFS: the tool reads and writes the real files, as the native one.
   PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S "$repo" -B "$build" -G Ninja \
@@ -110,21 +128,24 @@ build_wasm() {
     -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_C_STANDARD_INCLUDE_DIRECTORIES="$prefix/include" \
     -DCMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES="$prefix/include" \
-    -DCMAKE_EXE_LINKER_FLAGS="-sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1"
+    -DCMAKE_EXE_LINKER_FLAGS="-sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1" \
+    -DCMAKE_CXX_FLAGS="${wasm_stopgaps[*]}"
   cmake --build "$build" --parallel "$ports_jobs" --target varkelo-replay
   cp "$build/bin/varkelo-replay.js" "$build/bin/varkelo-replay.wasm" "$ports_dir/wasm/"
 }
 build_windows() {
   local prefix build=$ports_dir/windows/cmake
   prefix=$(ports_prefix windows)
+  fresh_when_deps_change windows "$build"
   cmake -S "$repo" -B "$build" -G Ninja "${headless_options[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DVARKELO_PORT_PREFIX="$prefix"
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DVARKELO_PORT_PREFIX="$prefix" \
+    -DCMAKE_CXX_FLAGS="${windows_stopgaps[*]}"
   cmake --build "$build" --parallel "$ports_jobs" --target varkelo-replay
   cp "$build/bin/varkelo-replay.exe" "$ports_dir/windows/"
 }
 for target in "${targets[@]}"; do
   mkdir -p "$ports_dir/$target"
-  step "$target-deps" "$here/ports/build-deps.sh" "$target" stb
+  step "$target-deps" "$here/ports/build-deps.sh" "$target" stb mpg123
   step "$target-build" "build_$target"
 done
 

@@ -80,6 +80,12 @@ recipe_mpg123() {
     -DNETWORK=OFF -DCMAKE_PROJECT_INCLUDE="$ports_repo/cmake/ports/mpg123-checks.cmake"
   cmake --build "$build" --parallel "$ports_jobs"
   cmake --install "$build"
+  if [[ $target == windows ]]; then
+    # The library is only static here, and on Windows it resolves paths with
+    # the shell's path functions, which its CMake build does not name.
+    sed -i 's/^Libs: .*-lmpg123.*/& -lshlwapi/' "$prefix/lib/pkgconfig/libmpg123.pc"
+    grep -q '^Libs: .*-lshlwapi' "$prefix/lib/pkgconfig/libmpg123.pc"
+  fi
 }
 
 declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123)
