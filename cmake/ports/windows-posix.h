@@ -40,8 +40,7 @@ static inline int sigemptyset(_sigset_t* set)
 
 // Over signal(), which on Windows always puts the default back before it
 // calls a handler: SA_RESETHAND's behaviour, whatever the flags say.
-static inline int sigaction(int number, const struct sigaction* action,
-                            struct sigaction* previous)
+static inline int sigaction(int number, const struct sigaction* action, struct sigaction* previous)
 {
     void (*const before)(int) = signal(number, action != nullptr ? action->sa_handler : SIG_DFL);
     if (before == SIG_ERR) {

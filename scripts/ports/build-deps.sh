@@ -59,17 +59,24 @@ fi
 # recipe_sdl2 SOURCE BUILD: configure, build and install into the prefix.
 recipe_sdl2() {
   local source=$1 build=$2 options=()
-  if [[ $target == windows ]]; then
-    # Both: SDL2.dll with its import library, and a static library for a
-    # single executable.
-    options=(-DSDL_SHARED=ON -DSDL_STATIC=ON)
-  else
-    options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON)
-  fi
+  # Static only, for a single executable (and half the build of both).
   configure_cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_TEST=OFF -DSDL_TESTS=OFF "${options[@]}"
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON
   cmake --build "$build" --parallel "$ports_jobs"
   cmake --install "$build"
+  static_only_pc "$prefix/lib/pkgconfig/sdl2.pc"
+}
+
+# With no shared library in the prefix, a plain "pkg-config --libs" (which
+# CMake's pkg_check_modules asks) must name what the static one needs too.
+static_only_pc() {
+  local pc=$1 private
+  private=$(sed -n 's/^Libs.private:[[:space:]]*//p' "$pc")
+  [[ -n $private ]] || return 0
+  awk -v private="$private" '/^Libs:/ { $0 = $0 " " private } /^Libs.private:/ { $0 = "Libs.private:" }
+    { print }' "$pc" >"$pc.new"
+  mv "$pc.new" "$pc"
 }
 
 # Only the decoding library: no output library, no programs, no network.
@@ -81,11 +88,11 @@ recipe_mpg123() {
   cmake --build "$build" --parallel "$ports_jobs"
   cmake --install "$build"
   if [[ $target == windows ]]; then
-    # The library is only static here, and on Windows it resolves paths with
-    # the shell's path functions, which its CMake build does not name.
-    sed -i 's/^Libs: .*-lmpg123.*/& -lshlwapi/' "$prefix/lib/pkgconfig/libmpg123.pc"
-    grep -q '^Libs: .*-lshlwapi' "$prefix/lib/pkgconfig/libmpg123.pc"
+    # On Windows it resolves paths with the shell's path functions, which its
+    # CMake build does not name.
+    sed -i 's/^Libs.private:.*/& -lshlwapi/' "$prefix/lib/pkgconfig/libmpg123.pc"
   fi
+  static_only_pc "$prefix/lib/pkgconfig/libmpg123.pc"
 }
 
 declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123)
@@ -104,6 +111,10 @@ for library in "${libraries[@]}"; do
     continue
   fi
   build=$deps/build/$library
+  # What an earlier build of this library installed goes first.
+  if [[ -f $build/install_manifest.txt ]]; then
+    xargs -d '\n' rm -f <"$build/install_manifest.txt"
+  fi
   rm -rf "$build" "$stamp"
   ports_timed "$deps/logs/$library.log" "$library for $target" "recipe_$library" "$source" "$build"
   printf '%s %s %s s on %s cores (%s jobs)\n' "$(date -u +%FT%TZ)" "$library" \
