@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the headless replay tool for WebAssembly (emscripten, run by node)
 # and for Windows (MinGW-w64, run by Wine), runs every golden replay and any
-# recordings given on the native tool and on both ports, and compares every
+# recordings given on the native tool and on both ports (with --trace, --state
+# and --checksums, as tests/golden/golden.sh), and compares every
 # line of their output and their exit codes with the native tool's.
 #   build-headless-ports.sh [OPTIONS]
 #     --targets "wasm windows"  the ports to build and run (default: both)
@@ -218,10 +219,12 @@ run_all() {
       echo "$name on $target: differs only in its line ends (CR LF) ($lines lines, $took s)"
       continue
     fi
-    # Lines start with their frame number, then the operation or "state".
+    # Lines start with their frame number, then the operation, "state" or
+    # "checksum".
     diff "$out.native" "$plain" | grep '^[<>]' >"$out.$target.diff" || true
-    echo "$name on $target: $(awk '$1 == "<" && $3 != "state"' "$out.$target.diff" | wc -l) trace and" \
-      "$(awk '$1 == "<" && $3 == "state"' "$out.$target.diff" | wc -l) state lines differ, frames" \
+    echo "$name on $target: $(awk '$1 == "<" && $3 != "state" && $3 != "checksum"' "$out.$target.diff" | wc -l) trace," \
+      "$(awk '$1 == "<" && $3 == "state"' "$out.$target.diff" | wc -l) state and" \
+      "$(awk '$1 == "<" && $3 == "checksum"' "$out.$target.diff" | wc -l) checksum lines differ, frames" \
       "$(awk '{ print $2 }' "$out.$target.diff" | sort -un |
         awk 'NR == 1 { f = $1 } { l = $1 } END { print f "-" l }')$ends ($took s)"
     show_first_difference "$out.native" "$plain"
@@ -232,7 +235,7 @@ runs_start=$(date +%s%N)
 while read -r name options; do
   [[ -z $name || $name == \#* ]] && continue
   # shellcheck disable=SC2086  # the options are words on purpose
-  run_all "$name" --trace --state --input "$golden/$name.keys" $options
+  run_all "$name" --trace --state --checksums --input "$golden/$name.keys" $options
   # The tool's own output must match the kept one too, or the comparison
   # says nothing.
   if ! gzip -dc "$golden/$name.out.gz" | cmp -s - "$compare/$name.native"; then
@@ -245,7 +248,8 @@ for recording in "${recordings[@]}"; do
   last=$(awk '$1 ~ /^[0-9]+$/ && $1 > m { m = $1 }
               $1 == "#" && $2 == "checksum" && $3 > m { m = $3 }
               END { print m + 1 }' "$recording")
-  run_all "recording-$(basename "$recording")" --trace --state --input "$recording" --frames "$last"
+  run_all "recording-$(basename "$recording")" --trace --state --checksums --input "$recording" \
+    --frames "$last"
 done
 timings+=("$(printf '%-24s %7s s' runs "$(awk -v ns=$(($(date +%s%N) - runs_start)) 'BEGIN { printf "%.1f", ns / 1e9 }')")")
 

@@ -1,6 +1,6 @@
-// Stand-ins for the few POSIX calls that the game's recorder makes, so that
-// the game library builds for Windows unchanged until it has Windows
-// counterparts of its own. build-headless-ports.sh includes this first in
+// Stand-ins for the few POSIX calls that the game's recorder and key-script
+// reader make, so that the game library builds for Windows unchanged until it
+// has Windows counterparts of its own. build-headless-ports.sh includes this first in
 // every C++ file of a Windows build; nothing else does.
 #pragma once
 #ifdef _WIN32
@@ -23,6 +23,19 @@
 #ifndef O_CLOEXEC
 #define O_CLOEXEC (_O_NOINHERIT | _O_BINARY)
 #endif
+
+// Windows opens files without blocking anyway, and has no FIFOs that a
+// blocking open could wait on: the flag and the calls that take it back do
+// nothing.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#define F_GETFL 3
+#define F_SETFL 4
+static inline int fcntl(int, int, ...)
+{
+    return 0;
+}
 
 #define SA_RESETHAND 0x80000000
 
