@@ -61,11 +61,6 @@ for target in "${targets[@]}"; do
   }
 done
 
-if ! grep -q VARKELO_HEADLESS_ONLY "$repo/CMakeLists.txt"; then
-  echo "$0: this tree's CMakeLists.txt has no VARKELO_HEADLESS_ONLY option yet" >&2
-  exit 1
-fi
-
 timings=()
 step() { # step NAME COMMAND...: runs it with its output in build-ports/logs/NAME.log
   local name=$1
@@ -100,12 +95,6 @@ fi
 
 # --- The ports. Only the tool's own target is built: the resources come from
 # the native generator.
-# Until the game has its own seams for these, each port gets stand-ins
-# included ahead of every C++ file: Windows the POSIX calls of the recorder,
-# the browser std::bit_cast; and clang's warning on a char literal as an
-# array index (GCC has none) is no error, only a warning.
-windows_stopgaps=(-include "$repo/cmake/ports/windows-posix.h")
-wasm_stopgaps=(-include "$repo/cmake/ports/emscripten-bit-cast.h" -Wno-error=char-subscripts)
 # A build folder configured against other builds of the libraries starts
 # afresh: CMake keeps what pkg-config said the first time.
 fresh_when_deps_change() { # fresh_when_deps_change TARGET BUILD_DIR
@@ -129,8 +118,7 @@ build_wasm() {
     -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_C_STANDARD_INCLUDE_DIRECTORIES="$prefix/include" \
     -DCMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES="$prefix/include" \
-    -DCMAKE_EXE_LINKER_FLAGS="-sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1" \
-    -DCMAKE_CXX_FLAGS="${wasm_stopgaps[*]}"
+    -DCMAKE_EXE_LINKER_FLAGS="-sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1"
   cmake --build "$build" --parallel "$ports_jobs" --target varkelo-replay
   cp "$build/bin/varkelo-replay.js" "$build/bin/varkelo-replay.wasm" "$ports_dir/wasm/"
 }
@@ -139,8 +127,7 @@ build_windows() {
   prefix=$(ports_prefix windows)
   fresh_when_deps_change windows "$build"
   cmake -S "$repo" -B "$build" -G Ninja "${headless_options[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DVARKELO_PORT_PREFIX="$prefix" \
-    -DCMAKE_CXX_FLAGS="${windows_stopgaps[*]}"
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DVARKELO_PORT_PREFIX="$prefix"
   cmake --build "$build" --parallel "$ports_jobs" --target varkelo-replay
   cp "$build/bin/varkelo-replay.exe" "$ports_dir/windows/"
 }

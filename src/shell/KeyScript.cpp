@@ -1,9 +1,5 @@
 #include "shell/KeyScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +9,7 @@
 #include <utility>
 
 #include "core/GameState.h"
+#include "shell/FileReading.h"
 #include "shell/KeyPlayer.h"
 
 namespace varkelo {
@@ -582,47 +579,43 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& why
     const bool fromInput = path == "-";
     // Not blocking on open: a FIFO with no writer would hold the program
     // before it could say a word.
-    const int fd =
-        fromInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    const int file = fromInput ? standardInputForReading() : openForReading(path.c_str());
+    if (file < 0) {
+        why = errno == EISDIR ? "not a regular file: a folder" : std::strerror(errno);
         return false;
     }
     struct Closer {
-        int fd;
+        int file;
         bool owned;
         ~Closer()
         {
             if (owned) {
-                ::close(fd);
+                closeReading(file);
             }
         }
-    } closer{fd, !fromInput};
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0) {
+    } closer{file, !fromInput};
+    FileKind kind = FileKind::Other;
+    std::int64_t size = 0;
+    if (!describeFile(file, kind, size)) {
         why = std::strerror(errno);
         return false;
     }
-    if (!fromInput && !S_ISREG(info.st_mode)) {
-        why = S_ISDIR(info.st_mode) ? "not a regular file: a folder" : "not a regular file";
+    if (!fromInput && kind != FileKind::Regular) {
+        why = kind == FileKind::Folder ? "not a regular file: a folder" : "not a regular file";
         return false;
     }
     const std::string tooLarge =
         "larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
-    if (S_ISREG(info.st_mode) && info.st_size > kMaxScriptBytes) {
+    if (kind == FileKind::Regular && size > kMaxScriptBytes) {
         why = tooLarge;
         return false;
     }
     if (!fromInput) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        readWaiting(file);
     }
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const long long n = readSome(file, chunk, sizeof chunk);
         if (n < 0) {
             why = std::strerror(errno);
             return false;
