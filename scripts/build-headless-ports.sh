@@ -71,8 +71,10 @@ step() { # step NAME COMMAND...: runs it with its output in build-ports/logs/NAM
 
 # What every build of the headless tool is configured with: only the game,
 # the headless platform and the tool; warnings are errors.
+# The flags are given every time, so that a build folder configured before
+# keeps none that the tree no longer asks for.
 headless_options=(-DCMAKE_BUILD_TYPE=Release -DVARKELO_HEADLESS_ONLY=ON -DVARKELO_BUILD_TESTS=OFF
-  -DVARKELO_WERROR=ON)
+  -DVARKELO_WERROR=ON -DCMAKE_CXX_FLAGS=)
 
 # --- The tool chains, and the libraries the headless tool needs.
 toolchain_set=all
