@@ -1,6 +1,6 @@
 #include "app/NewGame.h"
 
-#include "core/AngleMath.h"
+#include "maths/AngleMath.h"
 #include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "enemy/WaveScript.h"

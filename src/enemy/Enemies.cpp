@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/AngleMath.h"
+#include "maths/AngleMath.h"
 #include "core/Shared.h"
 
 namespace varkelo {
