@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "maths/AngleMath.h"
 #include "core/Shared.h"
+#include "maths/AngleMath.h"
 
 namespace varkelo {
 
