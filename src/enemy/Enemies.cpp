@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/AngleMath.h"
 #include "core/Shared.h"
+#include "maths/AngleMath.h"
 
 namespace varkelo {
 

@@ -11,6 +11,7 @@ src=$1
 # interface, so the interface never reaches into a backend).
 floor_of() {
     case $1 in
+        maths) echo 0 ;;
         platform) echo 0 ;;
         platform/audio) echo 0 ;;
         platform/headless | platform/sdl) echo 1 ;;
