@@ -49,6 +49,9 @@ bool readRecording(const std::string& file, Recording& recording)
                      name.c_str());
         return false;
     }
+    if (recording.cutOff) {
+        std::fprintf(stderr, "varkelo: %s: %s\n", name.c_str(), cutOffNote(recording).c_str());
+    }
     if (recording.version != VARKELO_VERSION) {
         std::fprintf(stderr,
                      "varkelo: %s was recorded by version %s, this is version %s: it may not "
