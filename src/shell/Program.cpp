@@ -46,6 +46,9 @@ bool readRecording(const std::string& file, Recording& recording)
                      name.c_str());
         return false;
     }
+    if (recording.cutOff) {
+        std::fprintf(stderr, "varkelo: %s: %s\n", name.c_str(), cutOffNote(recording).c_str());
+    }
     std::fputs(otherVersionNotice("varkelo", file, recording).c_str(), stderr);
     return true;
 }

@@ -34,10 +34,22 @@ std::wstring widePath(const char* path)
 
 int createNewFile(const char* path)
 {
+    // Shared for deleting and renaming as well as reading and writing, as a
+    // POSIX file is: the recorder gives the open file its final name, and
+    // the lock, not the sharing, keeps other games' trims away from it.
+    const HANDLE handle = ::CreateFileW(widePath(path).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = ::GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+        return -1;
+    }
     // Binary, or every LF would get a CR before it.
-    return ::_wopen(widePath(path).c_str(),
-                    _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
+    const int file = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (file < 0) {
+        ::CloseHandle(handle);
+    }
+    return file;
 }
 
 bool writeAll(int file, const char* bytes, std::size_t size)
@@ -75,6 +87,86 @@ bool renameFile(const char* from, const char* to)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The whole of a file, locked for this process alone, without waiting.
+bool tryLock(HANDLE handle)
+{
+    OVERLAPPED from = {};
+    return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                        MAXDWORD, &from) != 0;
+}
+
+}  // namespace
+
+bool lockFile(int file)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file));
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    // A trim holds a file's lock only while it looks at it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (tryLock(handle)) {
+            return true;
+        }
+        if (::GetLastError() != ERROR_LOCK_VIOLATION) {
+            return false;
+        }
+        ::Sleep(10);
+    }
+    return false;
+}
+
+bool fileIsGone(int file)
+{
+    // A folder with an open file in it cannot be deleted here; the file can,
+    // and then waits, deleted, for its last handle to close.
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file));
+    FILE_STANDARD_INFO info = {};
+    return handle != INVALID_HANDLE_VALUE &&
+           ::GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) != 0 &&
+           info.DeletePending != 0;
+}
+
+Removal deleteUnlessInUse(const char* path)
+{
+    const std::wstring wide = widePath(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return Removal::CannotOpen;
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return Removal::NotAFile;
+    }
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() == ERROR_SHARING_VIOLATION ? Removal::InUse : Removal::CannotOpen;
+    }
+    Removal result = Removal::CannotOpen;
+    LARGE_INTEGER size = {};
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        result = Removal::NotAFile;
+    } else if (::GetFileSizeEx(handle, &size) == 0) {
+        result = Removal::CannotOpen;
+    } else if (size.QuadPart == 0 || !tryLock(handle)) {
+        result = Removal::InUse;
+    } else {
+        // Deleted under the lock: no game can take the file up meanwhile.
+        FILE_DISPOSITION_INFO disposition = {};
+        disposition.DeleteFile = TRUE;
+        result = ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                              sizeof disposition) != 0
+                     ? Removal::Deleted
+                     : Removal::CannotOpen;
+    }
+    ::CloseHandle(handle);
+    return result;
 }
 
 std::tm utcTime(std::int64_t seconds)

@@ -126,6 +126,10 @@ int run(int argc, char** argv)
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 2;
         }
+        if (recording.cutOff) {
+            std::fprintf(stderr, "varkelo-replay: %s: %s\n", shownLine(options.input).c_str(),
+                         cutOffNote(recording).c_str());
+        }
         if (recording.isRecording) {
             std::fputs(otherVersionNotice("varkelo-replay", options.input, recording).c_str(),
                        stderr);
