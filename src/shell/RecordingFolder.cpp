@@ -114,7 +114,8 @@ void trimRecordingFolder(const std::string& folder, const std::string& justFinis
     }
     for (const std::string& name : recordingsToDelete(recordings, justFinished)) {
         // A link, a folder or a file still being written is left alone.
-        deleteUnlessInUse((std::filesystem::path(folder) / name).c_str());
+        // The path as the game's own UTF-8 text ('/' serves every system).
+        deleteUnlessInUse((folder + '/' + name).c_str());
     }
 }
 
