@@ -65,6 +65,13 @@ start_game() {
   fail "no window named $2"
 }
 
+# The window opens before the pictures and sounds are loaded, and a run
+# that ends before its first frame leaves no recording: give the game time to
+# start, as a slow build (the sanitizers') needs.
+into_play() {
+  sleep 3
+}
+
 # The one recording in $data; the replay tool's exit code, and what it said,
 # go to $replayed and $work/replay.log.
 check_recording() {
@@ -82,7 +89,7 @@ check_recording() {
 for signal in TERM INT HUP QUIT; do
   data=$work/data-$signal
   start_game "$bin_dir" Varkelo
-  sleep 0.5
+  into_play
   kill -s "$signal" "$game_pid"
   wait_for_end
   echo "SIG$signal in play: $status"
@@ -99,7 +106,7 @@ for case in "PIPE:" "HUP:trap '' HUP"; do
   signal=${case%%:*}
   data=$work/data-ignored-$signal
   start_game "$bin_dir" Varkelo "${case#*:}"
-  sleep 0.5
+  into_play
   kill -s "$signal" "$game_pid"
   sleep 1
   if kill -0 "$game_pid" 2>/dev/null; then
