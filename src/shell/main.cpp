@@ -2,6 +2,11 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/Program.h"
 
+#ifdef _WIN32
+// On Windows SDL's own entry point hands the command line over in UTF-8.
+#include <SDL_main.h>
+#endif
+
 int main(int argc, char** argv)
 {
     // The command line, and a recording to play back, are read where the
