@@ -81,9 +81,9 @@ pixels() { # pixels WINDOW X,Y...
     echo "$point:$(convert "$shot" -format "%[hex:p{$point}]" info:)"
   done
 }
-# Points on the title's logo, the sky beside it and the city's dark edge: nothing
-# there moves or twinkles.
-title_points=(320,200 480,260 700,250 350,310 620,230 480,383 300,760)
+# Points on the title's logo (its sky, the underline's shimmer and the city's
+# lights and water move):
+title_points=(320,200 480,260 350,310)
 
 # --- The Linux game's title.
 (cd "$linux" && exec env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/linux-data" ./varkelo --no-record) \
@@ -125,8 +125,12 @@ sleep 6 # the fade to the game
 xdotool keydown d
 sleep 1
 xdotool keyup d
-xdotool key Escape
-wait_for_game 100
+# Held for a few frames, as a player presses it.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+wait_for_game 200
 echo "Escape: exit $status"
 [[ $status == 0 ]] || fail "Escape ended the game with $status"
 

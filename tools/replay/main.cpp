@@ -3,6 +3,10 @@
 // asked of the platform and what state it is in, frame by frame.
 
 #include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <filesystem>
 #include <memory>
 
@@ -256,5 +260,10 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // The trace, state and checksum lines end in LF on every system, as the
+    // golden replays keep them.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     return varkelo::replay::run(argc, argv);
 }
