@@ -26,8 +26,7 @@ std::string narrow(const wchar_t* utf16)
         return std::string();
     }
     const int size = static_cast<int>(std::wcslen(utf16));
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, utf16, size, nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, utf16, size, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0) {
         WideCharToMultiByte(CP_UTF8, 0, utf16, size, text.data(), length, nullptr, nullptr);
