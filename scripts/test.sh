@@ -5,7 +5,7 @@
 #   headless (the replay tool and its tests built with no SDL and no OpenGL),
 #   ports (that tool built for WebAssembly and Windows, every golden replay and
 #   a recording of the game's compared frame by frame with the native tool),
-#   sanitize
+#   windows (the game's Windows zip built and played under Wine), sanitize
 # VARKELO_SKIP_SANITIZE=1 leaves out the sanitizer build and its runs.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -61,6 +61,14 @@ step headless headless
 export VARKELO_PORTS_DEPS=${VARKELO_PORTS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/varkelo/ports-deps}
 step ports "$here/scripts/build-headless-ports.sh" --native "$here/build-headless/bin" \
   --recording "$here/tests/golden/native.rec"
+# The Windows game: its zip cross-built, and played under Wine.
+windows() {
+  "$here/scripts/build-windows.sh" --native "$here/build-headless/bin"
+  local zip
+  zip=$(echo "$here"/build-windows/Varkelo-*-windows-x64.zip)
+  "$here/tests/windows_game.sh" "$zip" "$build/bin"
+}
+step windows windows
 if [[ -z ${VARKELO_SKIP_SANITIZE:-} ]]; then
   step sanitize "$here/scripts/sanitize.sh"
 fi

@@ -6,6 +6,9 @@
 # package is unpacked, asking for it again downloads nothing.
 #   debian-source.sh [--refresh] PACKAGE[=VERSION] DESTDIR
 # Prints the folder of the unpacked tree (DESTDIR/SOURCE-VERSION) on stdout.
+# When a version cannot be fetched whole, the next lower one is tried; when
+# none can, the highest whose upstream tarball came is unpacked alone, into
+# DESTDIR/SOURCE-VERSION-upstream, with a warning.
 #   --refresh           update the private source lists even if they exist
 #   VARKELO_APT_STATE   where the private configuration lives
 #                       (default: DESTDIR/../apt)
@@ -148,45 +151,40 @@ package=${request%%=*}
 version=
 [[ $request == *=* ]] && version=${request#*=}
 
-resolve() {
-  # The highest version any suite has (or the one asked for), and the source
-  # package's name, which may differ from a binary package's name asked for.
-  local name candidate best_name= best=
+versions() {
+  # Every version any suite has (or only the one asked for), highest first in
+  # dpkg's order, each after the source package's name, which may differ from
+  # a binary package's name asked for.
+  local name candidate lines=() i j swap
   while read -r name candidate; do
     [[ -n $version && $candidate != "$version" ]] && continue
-    if [[ -z $best ]] || dpkg --compare-versions "$candidate" gt "$best"; then
-      best_name=$name
-      best=$candidate
-    fi
+    lines+=("$name $candidate")
   done < <(apt-cache "${apt_options[@]}" showsrc "$package" 2>/dev/null |
-    awk '/^Package: / { p = $2 } /^Version: / { print p, $2 }')
-  [[ -n $best ]] && echo "$best_name $best"
+    awk '/^Package: / { p = $2 } /^Version: / { print p, $2 }' | sort -u)
+  for ((i = 0; i < ${#lines[@]}; i++)); do
+    for ((j = i + 1; j < ${#lines[@]}; j++)); do
+      if dpkg --compare-versions "${lines[j]#* }" gt "${lines[i]#* }"; then
+        swap=${lines[i]}
+        lines[i]=${lines[j]}
+        lines[j]=$swap
+      fi
+    done
+  done
+  ((${#lines[@]} > 0)) && printf '%s\n' "${lines[@]}"
 }
-resolved=$(resolve || true)
-if [[ -z $resolved && -z $refresh ]]; then
+mapfile -t candidates < <(versions || true)
+if ((${#candidates[@]} == 0)) && [[ -z $refresh ]]; then
   # A version that came out since the lists were fetched.
   update_lists
-  resolved=$(resolve || true)
+  mapfile -t candidates < <(versions || true)
 fi
-if [[ -z $resolved ]]; then
+if ((${#candidates[@]} == 0)); then
   echo "$0: no source package $request in $(grep -c '^deb-src' "$list") deb-src entries" >&2
   exit 1
-fi
-read -r source source_version <<<"$resolved"
-plain_version=${source_version#*:} # the file names drop the epoch
-tree=$dest/$source-$plain_version
-stamp=$tree/.debian-source-unpacked
-
-if [[ -f $stamp ]]; then
-  echo "debian-source: $source $source_version already unpacked in $tree" >&2
-  echo "$tree"
-  exit 0
 fi
 
 downloads=$dest/downloads
 mkdir -p "$downloads"
-echo "debian-source: fetching $source $source_version" >&2
-dsc=$downloads/${source}_$plain_version.dsc
 # apt checks the files already there against the index's hashes and fetches
 # only what is missing or damaged. It takes them from the first suite that
 # lists the version, whose pool may lack a file that only the suite the
@@ -195,28 +193,91 @@ dsc=$downloads/${source}_$plain_version.dsc
 fetch() {
   (cd "$downloads" && apt-get "${apt_options[@]}" -q source --download-only "$1" >&2)
 }
-if ! fetch "$source=$source_version"; then
-  fetched=
+fetch_version() { # fetch_version SOURCE VERSION
+  local source=$1 source_version=$2 plain_version=${2#*:} suite uris
+  echo "debian-source: fetching $source $source_version" >&2
+  fetch "$source=$source_version" && return 0
   for suite in $(awk '$1 == "deb-src" { print $(NF - 1) }' "$list" | sort -u); do
     # Lists the files still to fetch and says which ones are already here.
     uris=$(cd "$downloads" && apt-get "${apt_options[@]}" -q source --print-uris "$source/$suite" 2>&1) || continue
     grep -qF "${source}_$plain_version.dsc" <<<"$uris" || continue
     echo "debian-source: fetching $source $source_version from $suite" >&2
-    if fetch "$source/$suite"; then
-      fetched=1
+    fetch "$source/$suite" && return 0
+  done
+  return 1
+}
+# True when the .dsc and every upstream tarball it names are here with the
+# hashes the .dsc gives (the .dsc itself was checked by apt).
+upstream_here() { # upstream_here DSC
+  local hash size file found=
+  while read -r hash size file; do
+    [[ $file == *.orig.tar.* || $file == *.orig-*.tar.* ]] || continue
+    [[ $file == *.asc ]] && continue
+    [[ -f $downloads/$file ]] || return 1
+    [[ $(sha256sum "$downloads/$file" | cut -d ' ' -f 1) == "$hash" ]] || return 1
+    found=1
+  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$1")
+  [[ -n $found ]]
+}
+
+# The highest version that can be fetched whole. When the mirror has none
+# whole, the highest whose upstream tarball came, unpacked without Debian's
+# changes (said on stderr).
+chosen=
+upstream_only=
+for candidate in "${candidates[@]}"; do
+  read -r source source_version <<<"$candidate"
+  plain_version=${source_version#*:} # the file names drop the epoch
+  if [[ -f $dest/$source-$plain_version/.debian-source-unpacked ]]; then
+    chosen=$candidate
+    break
+  fi
+  if fetch_version "$source" "$source_version" &&
+    [[ -f $downloads/${source}_$plain_version.dsc ]]; then
+    chosen=$candidate
+    break
+  fi
+  echo "debian-source: could not fetch $source $source_version whole" >&2
+done
+if [[ -z $chosen ]]; then
+  for candidate in "${candidates[@]}"; do
+    read -r source source_version <<<"$candidate"
+    plain_version=${source_version#*:}
+    dsc=$downloads/${source}_$plain_version.dsc
+    if [[ -f $dsc ]] && upstream_here "$dsc"; then
+      chosen=$candidate
+      upstream_only=1
+      echo "debian-source: WARNING: Debian's changes to $source $source_version could not be" \
+        "fetched; unpacking its upstream tarball alone" >&2
       break
     fi
   done
-  [[ -n $fetched ]] || {
-    echo "$0: could not fetch $source $source_version from any suite" >&2
-    exit 1
-  }
 fi
-[[ -f $dsc ]] || {
-  echo "$0: apt fetched no $dsc" >&2
+[[ -n $chosen ]] || {
+  echo "$0: could not fetch any version of $package from any suite" >&2
   exit 1
 }
+read -r source source_version <<<"$chosen"
+plain_version=${source_version#*:}
+tree=$dest/$source-$plain_version
+[[ -n $upstream_only ]] && tree=$tree-upstream
+stamp=$tree/.debian-source-unpacked
+dsc=$downloads/${source}_$plain_version.dsc
+
+if [[ -f $stamp ]]; then
+  echo "debian-source: $source $source_version already unpacked in $tree" >&2
+  echo "$tree"
+  exit 0
+fi
 rm -rf "$tree"
+if [[ -n $upstream_only ]]; then
+  mkdir -p "$tree"
+  upstream=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc" | awk '$3 ~ /\.orig\.tar\./ && $3 !~ /\.asc$/ { print $3 }')
+  tar -xf "$downloads/$upstream" -C "$tree" --strip-components=1
+  echo "$source $source_version (upstream only)" >"$stamp"
+  echo "$tree"
+  exit 0
+fi
 # The hashes were checked by apt against the signed index; dpkg-source checks
 # them again against the .dsc and applies Debian's patches.
 dpkg-source --no-copy -x "$dsc" "$tree" >&2

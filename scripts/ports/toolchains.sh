@@ -8,7 +8,9 @@
 set -euo pipefail
 
 common=(cmake ninja-build pkg-config dpkg-dev xz-utils bzip2 libstb-dev)
-windows=(g++-mingw-w64-x86-64-posix wine64)
+# Windows: the compiler and Wine, and for the game zlib (which Debian ships
+# built for Windows), meson (libepoxy's build) and zip.
+windows=(g++-mingw-w64-x86-64-posix wine64 libz-mingw-w64-dev meson zip)
 web=(emscripten nodejs)
 
 packages=("${common[@]}")

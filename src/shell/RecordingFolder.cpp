@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "shell/RecordingSystem.h"
+#ifdef _WIN32
+#include "platform/WideText.h"
+#endif
 
 namespace varkelo {
 
@@ -27,6 +30,11 @@ bool allDigits(const std::string& text, std::size_t from, std::size_t count)
 
 std::string recordingFolder()
 {
+#ifdef _WIN32
+    // %APPDATA%\Varkelo\replays, whatever letters the profile's name has.
+    const std::string appData = narrow(_wgetenv(L"APPDATA"));
+    return appData.empty() ? std::string() : appData + "\\Varkelo\\replays";
+#else
     // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') {
@@ -37,6 +45,7 @@ std::string recordingFolder()
         return std::string(home) + "/.local/share/varkelo/replays";
     }
     return std::string();
+#endif
 }
 
 bool parseRecordingName(const std::string& name, StoredRecording& recording)

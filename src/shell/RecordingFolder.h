@@ -7,7 +7,8 @@
 namespace varkelo {
 
 // Where recordings go: $XDG_DATA_HOME/varkelo/replays, or
-// ~/.local/share/varkelo/replays. Empty when neither can be told.
+// ~/.local/share/varkelo/replays; on Windows %APPDATA%\Varkelo\replays (in
+// UTF-8). Empty when none can be told.
 std::string recordingFolder();
 
 // A recording file in the folder, as its name tells.

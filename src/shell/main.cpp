@@ -3,6 +3,11 @@
 #include "platform/sdl/StopSignals.h"
 #include "shell/Program.h"
 
+#ifdef _WIN32
+// On Windows SDL's own entry point hands the command line over in UTF-8.
+#include <SDL_main.h>
+#endif
+
 int main(int argc, char** argv)
 {
     // A closed terminal or a quit key ends the run cleanly, as SIGTERM does.

@@ -91,7 +91,9 @@ void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
             pictures[handle].onPage = true;
         }
     }
+#ifndef _WIN32
     malloc_trim(0);
+#endif
 }
 
 }  // namespace varkelo
