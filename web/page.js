@@ -51,7 +51,13 @@
     due: 0,
     frames: 0,
     shownTimes: [],
+    workTimes: [],
+    resumed: 0,
     next() {
+      if (this.resumed !== 0) {
+        this.workTimes.push(performance.now() - this.resumed);
+        if (this.workTimes.length > 120) this.workTimes.shift();
+      }
       return new Promise((resolve) => {
         const tick = (now) => {
           if (this.due !== 0 && now < this.due - framePeriod / 4) {
@@ -63,10 +69,16 @@
           this.shownTimes.push(now);
           if (this.shownTimes.length > 120) this.shownTimes.shift();
           if (canvas.width !== Math.round(parseFloat(canvas.style.width) * (window.devicePixelRatio || 1))) fitCanvas();
+          this.resumed = performance.now();
           resolve();
         };
         requestAnimationFrame(tick);
       });
+    },
+    // The mean time the game took for a frame, in ms, over the last two seconds.
+    work() {
+      const t = this.workTimes;
+      return t.length ? t.reduce((a, b) => a + b, 0) / t.length : 0;
     },
     // Frames a second over the last two seconds.
     rate() {
