@@ -11,8 +11,9 @@ EM_ASYNC_JS(void, varkeloWaitForNextFrame, (), { await Module.varkeloFrame.next(
 
 EM_JS(char*, varkeloTakeDroppedPath, (), {
     const path = Module.varkeloDropped.shift();
-    if (path == = undefined)
+    if (!path) {
         return 0;
+    }
     const size = lengthBytesUTF8(path) + 1;
     const text = _malloc(size);
     stringToUTF8(path, text, size);
