@@ -41,6 +41,7 @@ int main()
         const std::unique_ptr<varkelo::ProgramOptions> options =
             nextPlayback ? std::move(nextPlayback) : std::make_unique<varkelo::ProgramOptions>();
         const int exitCode = varkelo::runProgram(platform, *options);
+        varkelo::web::waitUntilEscapeIsUp();
         if (options->playback) {
             varkelo::web::showMessage(exitCode == 0 ? "the recording played to its end"
                                                     : "the recording does not match this game");

@@ -101,6 +101,7 @@
   }
   window.addEventListener('keydown', (event) => {
     resumeSound();
+    if (event.code === 'Escape') Module.varkeloEscapeDown = true;
     if (event.code === 'F11' || (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter'))) {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
@@ -109,6 +110,7 @@
     if (takenKeys.has(event.code) && !event.ctrlKey && !event.metaKey) event.preventDefault();
   }, true);
   window.addEventListener('keyup', (event) => {
+    if (event.code === 'Escape') Module.varkeloEscapeDown = false;
     if (takenKeys.has(event.code)) event.preventDefault();
   }, true);
   window.addEventListener('mousedown', () => resumeSound());
@@ -224,6 +226,7 @@
     canvas,
     varkeloFrame: frameClock,
     varkeloDropped: [],
+    varkeloEscapeDown: false,
     varkeloMessage: showMessage,
     print: printLine,
     printErr: printLine,

@@ -20,6 +20,8 @@ EM_JS(char*, varkeloTakeDroppedPath, (), {
     return text;
 });
 
+EM_JS(int, varkeloEscapeIsDown, (), { return Module.varkeloEscapeDown ? 1 : 0; });
+
 EM_JS(void, varkeloShowMessage, (const char* text), { Module.varkeloMessage(UTF8ToString(text)); });
 
 namespace varkelo::web {
@@ -51,6 +53,13 @@ bool takeDroppedRecording()
         std::free(path);
     }
     return accepted;
+}
+
+void waitUntilEscapeIsUp()
+{
+    while (varkeloEscapeIsDown() != 0) {
+        varkeloWaitForNextFrame();
+    }
 }
 
 void showMessage(const char* text)

@@ -21,6 +21,10 @@ using DroppedRecordingHandler = bool (*)(const char* path);
 void setDroppedRecordingHandler(DroppedRecordingHandler handler);
 bool takeDroppedRecording();
 
+// Returns once Escape is up: a run that Escape ended is followed by the next
+// only then.
+void waitUntilEscapeIsUp();
+
 // Shows a line in the page's message line.
 void showMessage(const char* text);
 
