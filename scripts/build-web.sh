@@ -5,7 +5,9 @@
 # (scripts/ports/toolchains.sh), SDL2 and libmpg123 are built for the browser
 # from Debian's source packages (scripts/ports/build-deps.sh), and the page
 # loads nothing from anywhere else.
-#   build-web.sh [--out DIR]
+#   build-web.sh [--native DIR] [--out DIR]
+#     --native DIR   a native bin/ folder with Resources/ (default: build a
+#                    headless one in build-ports/native)
 #     --out DIR      where the site goes (default: build-web/)
 # Says how long each step took, and the site's size, plain and gzipped.
 set -euo pipefail
@@ -14,8 +16,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/ports/env.sh"
 repo=$ports_repo
 out=$repo/build-web
+native=
 while (($# > 0)); do
   case $1 in
+  --native)
+    native=$(cd "$2" && pwd)
+    shift 2
+    ;;
   --out)
     mkdir -p "$2"
     out=$(cd "$2" && pwd)
@@ -44,8 +51,15 @@ native_build() {
     -DVARKELO_HEADLESS_ONLY=ON -DVARKELO_BUILD_TESTS=OFF -DVARKELO_WERROR=ON
   cmake --build "$ports_dir/native" --parallel "$ports_jobs"
 }
-step native-build native_build
-resources=$ports_dir/native/bin/Resources
+if [[ -z $native ]]; then
+  step native-build native_build
+  native=$ports_dir/native/bin
+fi
+resources=$native/Resources
+[[ -f $resources/.generated ]] || {
+  echo "$0: $native has no generated Resources/" >&2
+  exit 1
+}
 
 step web-deps "$here/ports/build-deps.sh" wasm stb sdl2 mpg123
 

@@ -217,6 +217,12 @@
     fileChooser.value = '';
   });
 
+  // --- A failure of the game's code stops the game: said in the page.
+  window.addEventListener('error', (event) => {
+    showMessage('the game stopped: ' + event.message);
+    if (event.error && event.error.stack) console.error(event.error.stack);
+  });
+
   // --- The module.
   function printLine(text) {
     console.log(text);

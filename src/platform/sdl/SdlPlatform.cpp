@@ -516,8 +516,8 @@ void SdlPlatform::setFramePacing(bool on)
 void SdlPlatform::closeWindow()
 {
 #ifdef __EMSCRIPTEN__
-    // The page's canvas, pictures and sounds stay for the next run; only the
-    // voices end with this one.
+    // The page's canvas, pictures, sounds and sound device stay for the next
+    // run; only the voices end with this one.
     impl_->mixer.close();
     return;
 #endif

@@ -79,20 +79,14 @@ bool VoiceMixer::open()
     return true;
 }
 
+// The page's sound device stays open as long as the page: Web Audio may still
+// ask a closed device for a buffer. A run's end only stops its voices and
+// lets go of a pause's hold.
 void VoiceMixer::close()
 {
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
-        hooked_ = false;
-    }
-    open_ = false;
-    if (subsystemStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystemStarted_ = false;
-    }
     const Guard guard(lock_);
     bank_.stopAll();
+    held_ = false;
 }
 
 PcmSound* VoiceMixer::decode(const char* path)
