@@ -5,6 +5,7 @@
 #   headless (the replay tool and its tests built with no SDL and no OpenGL),
 #   ports (that tool built for WebAssembly and Windows, every golden replay and
 #   a recording of the game's compared frame by frame with the native tool),
+#   web (the game's web page built and tested in headless chromium),
 #   sanitize
 # VARKELO_SKIP_SANITIZE=1 leaves out the sanitizer build and its runs.
 set -euo pipefail
@@ -61,6 +62,7 @@ step headless headless
 export VARKELO_PORTS_DEPS=${VARKELO_PORTS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/varkelo/ports-deps}
 step ports "$here/scripts/build-headless-ports.sh" --native "$here/build-headless/bin" \
   --recording "$here/tests/golden/native.rec"
+step web "$here/scripts/test-web.sh" --native "$build/bin"
 if [[ -z ${VARKELO_SKIP_SANITIZE:-} ]]; then
   step sanitize "$here/scripts/sanitize.sh"
 fi
