@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game as a static web page in build-web/: index.html, page.js,
+# Builds the game as a static web page in build-web/: index.html, page.js and
+# frame-clock.js,
 # varkelo.js, varkelo.wasm and varkelo.data (the packed Resources/ of the
 # native asset generator). The tool chain comes from Debian's packages
 # (scripts/ports/toolchains.sh), SDL2 and libmpg123 are built for the browser
@@ -102,7 +103,7 @@ step web-build build_web
 rm -rf "$out"
 mkdir -p "$out"
 cp "$ports_dir/web/bin/varkelo.js" "$ports_dir/web/bin/varkelo.wasm" "$ports_dir/web/bin/varkelo.data" \
-  "$repo/web/index.html" "$repo/web/page.js" "$out/"
+  "$repo/web/index.html" "$repo/web/frame-clock.js" "$repo/web/page.js" "$out/"
 
 echo "timings on $(nproc) cores, $ports_jobs jobs:"
 printf '  %s\n' "${timings[@]}"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web page and runs the browser tests (tests/web/web_test.py) in
+# Builds the web page, tests its frame clock on displays of every rate
+# (tests/web/frame_clock_test.js, in node) and runs the browser tests
+# (tests/web/web_test.py) in
 # Debian's chromium, headless with its software WebGL, against the page served
 # on 127.0.0.1 by Python's http.server.
 #   test-web.sh --native DIR
@@ -56,6 +58,7 @@ done
 
 start=$SECONDS
 status=0
+node "$repo/tests/web/frame_clock_test.js" || status=$?
 # Debian's own python3, which has Debian's Selenium.
 /usr/bin/python3 "$repo/tests/web/web_test.py" "http://127.0.0.1:$port/" "$native" "$repo/tests/golden" || status=$?
 echo "web page built in $built s, browser tests took $((SECONDS - start)) s on $(nproc) cores"

@@ -42,11 +42,7 @@
   document.addEventListener('fullscreenchange', fitCanvas);
   fitCanvas();
 
-  // --- The frame clock: the game's 60 frames a second on the animation
-  // frames. A frame is due every 1000/60 ms; it runs at the first animation
-  // frame that is at most a quarter frame early. A frame later than a whole
-  // frame starts the count afresh: nothing is caught up.
-  const framePeriod = 1000 / 60;
+  // --- The frame clock (web/frame-clock.js), counting the frames for the page.
   const frameClock = {
     due: 0,
     frames: 0,
@@ -60,11 +56,12 @@
       }
       return new Promise((resolve) => {
         const tick = (now) => {
-          if (this.due !== 0 && now < this.due - framePeriod / 4) {
+          const step = varkeloFrameStep(this.due, now);
+          if (!step.run) {
             requestAnimationFrame(tick);
             return;
           }
-          this.due = this.due === 0 || now - this.due > framePeriod ? now + framePeriod : this.due + framePeriod;
+          this.due = step.due;
           this.frames += 1;
           this.shownTimes.push(now);
           if (this.shownTimes.length > 120) this.shownTimes.shift();
