@@ -140,6 +140,13 @@ try:
     check('sound runs after the first key',
           bool(wait_for('the sound starts', lambda: js('return Module.SDL2.audioContext.state') == 'running', 10)))
 
+    # --- The title's music plays: the mix SDL hands to Web Audio is not silence.
+    loudest = wait_for('the music plays', lambda: js(
+        'const b = Module.SDL2.audio && Module.SDL2.audio.currentOutputBuffer;'
+        'if (!b) return 0; const d = b.getChannelData(0); let m = 0;'
+        'for (let i = 0; i < d.length; i++) m = Math.max(m, Math.abs(d[i])); return m'), 10)
+    check('the music plays after the first key', bool(loudest), f'loudest sample {loudest}')
+
     # --- Space started a game: through the fade (300 frames), then steer
     # left for a while.
     wait_frames(330)
@@ -148,9 +155,11 @@ try:
 
     # --- P pauses: the dimmed picture holds; P again resumes.
     playing = picture()
+    playing.save(os.path.join(work, 'page-play.png'))
     press('p')
     wait_frames(10)
     paused = picture()
+    paused.save(os.path.join(work, 'page-paused.png'))
     wait_frames(30)
     still = picture()
     check('P pauses and the picture holds', paused.tobytes() == still.tobytes()
