@@ -5,7 +5,9 @@
 #   headless (the replay tool and its tests built with no SDL and no OpenGL),
 #   ports (that tool built for WebAssembly and Windows, every golden replay and
 #   a recording of the game's compared frame by frame with the native tool),
-#   windows (the game's Windows zip built and played under Wine), sanitize
+#   windows (the game's Windows zip built and played under Wine),
+#   web (the game's web page built and tested in headless chromium),
+#   sanitize
 # VARKELO_SKIP_SANITIZE=1 leaves out the sanitizer build and its runs.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -69,6 +71,7 @@ windows() {
   "$here/tests/windows_game.sh" "$zip" "$build/bin"
 }
 step windows windows
+step web "$here/scripts/test-web.sh" --native "$build/bin"
 if [[ -z ${VARKELO_SKIP_SANITIZE:-} ]]; then
   step sanitize "$here/scripts/sanitize.sh"
 fi

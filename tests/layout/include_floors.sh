@@ -14,7 +14,7 @@ floor_of() {
         maths) echo 0 ;;
         platform) echo 0 ;;
         platform/audio) echo 0 ;;
-        platform/headless | platform/sdl) echo 1 ;;
+        platform/headless | platform/sdl | platform/web) echo 1 ;;
         core) echo 2 ;;
         player | enemy | render) echo 3 ;;
         app) echo 4 ;;
