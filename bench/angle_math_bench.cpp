@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "core/AngleMath.h"
+#include "maths/AngleMath.h"
 
 namespace {
 

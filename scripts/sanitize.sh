@@ -23,6 +23,11 @@ cc -O1 -c -DKEEP_GL_DRIVER="\"$driver\"" "$here/tests/sanitize/keep_gl_driver.c"
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$here/tests/sanitize/leaks.supp:print_suppressions=0
+# The leak checker's tracer, stopping every thread at a program's exit,
+# crashes on the software OpenGL driver's rasteriser threads now and then
+# ("LeakSanitizer has encountered a fatal error" after the tests passed):
+# under the sanitizers the driver draws on the calling thread instead.
+export LP_NUM_THREADS=0
 
 "$here/tests/sanitize/soak.sh" "$build/bin"
 cd "$build"

@@ -2,7 +2,12 @@
 # Installs what is missing, builds everything with warnings as errors and runs
 # every test, in named steps, each printing its name and how long it took:
 #   install, configure, build, format, unit, integration, golden, window,
-#   headless (the replay tool and its tests built with no SDL and no OpenGL), sanitize
+#   headless (the replay tool and its tests built with no SDL and no OpenGL),
+#   ports (that tool built for WebAssembly and Windows, every golden replay and
+#   a recording of the game's compared frame by frame with the native tool),
+#   windows (the game's Windows zip built and played under Wine),
+#   web (the game's web page built and tested in headless chromium),
+#   sanitize
 # VARKELO_SKIP_SANITIZE=1 leaves out the sanitizer build and its runs.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -53,6 +58,20 @@ headless() {
   (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 }
 step headless headless
+# The libraries built for the ports are kept out of the work tree, so that
+# a fresh clone builds them only when their sources or recipes change.
+export VARKELO_PORTS_DEPS=${VARKELO_PORTS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/varkelo/ports-deps}
+step ports "$here/scripts/build-headless-ports.sh" --native "$here/build-headless/bin" \
+  --recording "$here/tests/golden/native.rec"
+# The Windows game: its zip cross-built, and played under Wine.
+windows() {
+  "$here/scripts/build-windows.sh" --native "$here/build-headless/bin"
+  local zip
+  zip=$(echo "$here"/build-windows/Varkelo-*-windows-x64.zip)
+  "$here/tests/windows_game.sh" "$zip" "$build/bin"
+}
+step windows windows
+step web "$here/scripts/test-web.sh" --native "$build/bin"
 if [[ -z ${VARKELO_SKIP_SANITIZE:-} ]]; then
   step sanitize "$here/scripts/sanitize.sh"
 fi

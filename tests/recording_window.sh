@@ -57,13 +57,20 @@ hold w 1
 hold 2 0.2
 hold s 2
 xdotool keyup space
-# The recording is written out with each checksum line: wait for the first.
+# The recording is written out with each checksum line: the first, of frame
+# 600, is due ten seconds into the run, some seconds ago. It must be on disk
+# within 20 s more.
 shopt -s nullglob
-for _ in $(seq 600); do
+written=
+for _ in $(seq 200); do
   files=("$XDG_DATA_HOME"/varkelo/replays/*.rec)
-  [[ ${#files[@]} -eq 1 ]] && grep -q '^# checksum 600 ' "${files[0]}" && break
+  if [[ ${#files[@]} -eq 1 ]] && grep -q '^# checksum 600 ' "${files[0]}"; then
+    written=1
+    break
+  fi
   sleep 0.1
 done
+[[ -n $written ]] || { echo "no checksum line was written out while the game ran"; exit 1; }
 sleep 1
 hold Escape 0.2
 wait_for_game 100

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Ends the real game from outside, under a virtual X display: SIGTERM and
-# SIGINT in play quit cleanly with exit code 0, SIGTERM ends it promptly while
-# the load-failure message box is open, and without any display the game says
-# so and exits 1 instead of running where no one sees it.
+# Ends the real game from outside, under a virtual X display: SIGTERM, SIGINT,
+# SIGHUP (its terminal closed) and SIGQUIT in play quit cleanly with exit code
+# 0 and a whole recording, SIGPIPE is ignored, SIGHUP ignored from the start
+# (nohup) stays ignored, a recording cut off by SIGKILL still plays and
+# verifies, SIGTERM ends the game promptly while the load-failure message box
+# is open, and without any display the game says so and exits 1 instead of
+# running where no one sees it.
 #   stop_signals.sh BIN_DIR
 set -uo pipefail
 
@@ -46,10 +49,13 @@ wait_for_end() {
   done
 }
 
-# Starts the game in $1 and waits for a window with the title $2.
+# Starts the game in $1 and waits for a window with the title $2. Its
+# recordings go to $data/varkelo/replays; $3, when given, is run in the shell
+# before the game (a trap).
+data=$work/data
 start_game() {
-  (cd "$1" && exec env DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
-    ./varkelo) \
+  (cd "$1" && eval "${3:-}" && exec env DISPLAY="$display" XDG_DATA_HOME="$data" \
+    SDL_AUDIODRIVER=dummy ./varkelo) \
     >"$work/game.log" 2>&1 &
   game_pid=$!
   for _ in $(seq 200); do
@@ -59,17 +65,81 @@ start_game() {
   fail "no window named $2"
 }
 
-for signal in TERM INT; do
+# The window opens before the pictures and sounds are loaded, and a run
+# that ends before its first frame leaves no recording: give the game time to
+# start, as a slow build (the sanitizers') needs.
+into_play() {
+  sleep 3
+}
+
+# The one recording in $data; the replay tool's exit code, and what it said,
+# go to $replayed and $work/replay.log.
+check_recording() {
+  local files=("$data"/varkelo/replays/*.rec)
+  if [[ ${#files[@]} -ne 1 || ! -f ${files[0]} ]]; then
+    fail "$1: expected one recording, found ${#files[@]}"
+    replayed=none
+    return
+  fi
+  recording=${files[0]}
+  (cd "$bin_dir" && ./varkelo-replay --input "$recording") >"$work/replay.log" 2>&1
+  replayed=$?
+}
+
+for signal in TERM INT HUP QUIT; do
+  data=$work/data-$signal
   start_game "$bin_dir" Varkelo
-  sleep 0.5
+  into_play
   kill -s "$signal" "$game_pid"
   wait_for_end
   echo "SIG$signal in play: $status"
   [[ $status == 0 ]] || fail "SIG$signal in play ended with $status"
   [[ $status == running ]] && kill -KILL "$game_pid"
+  check_recording "SIG$signal"
+  [[ $replayed == 0 ]] || fail "SIG$signal: the replay tool ended with $replayed"
+  tail -n 1 "$recording" | grep -q '^# end [0-9]*$' || fail "SIG$signal: no end line"
+  [[ ! -s $work/replay.log ]] || fail "SIG$signal: the tool said $(cat "$work/replay.log")"
 done
 
+# SIGPIPE changes nothing; nor does SIGHUP when it was ignored at the start.
+for case in "PIPE:" "HUP:trap '' HUP"; do
+  signal=${case%%:*}
+  data=$work/data-ignored-$signal
+  start_game "$bin_dir" Varkelo "${case#*:}"
+  into_play
+  kill -s "$signal" "$game_pid"
+  sleep 1
+  if kill -0 "$game_pid" 2>/dev/null; then
+    kill -s TERM "$game_pid"
+    wait_for_end
+    echo "SIG$signal ignored, then SIGTERM: $status"
+    [[ $status == 0 ]] || fail "SIGTERM after SIG$signal ended with $status"
+  else
+    wait "$game_pid"
+    fail "SIG$signal (${case#*:}) ended the game with $?"
+    game_pid=
+  fi
+done
+
+# Killed outright after its first checksum (frame 600, ten seconds in): the
+# recording has no end line, and plays to its last line all the same.
+data=$work/data-KILL
+start_game "$bin_dir" Varkelo
+for _ in $(seq 300); do
+  grep -qs '^# checksum 600 ' "$data"/varkelo/replays/*.rec && break
+  sleep 0.1
+done
+kill -s KILL "$game_pid"
+wait "$game_pid" 2>/dev/null
+game_pid=
+check_recording SIGKILL
+echo "SIGKILL: the tool ended with $replayed: $(cat "$work/replay.log")"
+[[ $replayed == 0 ]] || fail "SIGKILL: the replay tool ended with $replayed"
+grep -q '^varkelo-replay: .*: the recording is cut off after line [0-9]*, frame 600 ' \
+  "$work/replay.log" || fail "SIGKILL: the tool did not say where the recording was cut off"
+
 # A copy of the game without one picture: the message box waits for a click.
+data=$work/data
 mkdir -p "$work/broken"
 cp "$bin_dir/varkelo" "$work/broken/"
 cp -r "$bin_dir/Resources" "$work/broken/"

@@ -16,7 +16,7 @@ void fillGlyphTable(GameState& g)
     for (int digit = 0; digit < 10; ++digit) {
         g.glyphTable.glyphs['0' + digit] = g.assets.glyphDigit[digit];
     }
-    g.glyphTable.glyphs[':'] = g.assets.glyphColon;
+    g.glyphTable.glyphs[static_cast<unsigned char>(':')] = g.assets.glyphColon;
     for (int letter = 0; letter < 26; ++letter) {
         g.glyphTable.glyphs['A' + letter] = g.assets.glyphLetter[letter];
     }

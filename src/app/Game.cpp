@@ -27,9 +27,19 @@ bool runFrame(GameState& g, Platform& platform)
     return advanceFrame(g, platform);
 }
 
+namespace {
+
+// 24 hours at 60 frames a second, the longest run a recording holds: the
+// frame counter stops there and the game plays on.
+constexpr int kLastCountedFrame = 5'184'000;
+
+}  // namespace
+
 bool advanceFrame(GameState& g, Platform& platform)
 {
-    ++g.frameCount;
+    if (g.frameCount < kLastCountedFrame) {
+        ++g.frameCount;
+    }
     platform.startFrame();
     std::memcpy(g.keys.previous, g.keys.current, sizeof g.keys.current);
     platform.readKeys(g.keys.current);

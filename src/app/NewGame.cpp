@@ -1,9 +1,9 @@
 #include "app/NewGame.h"
 
-#include "core/AngleMath.h"
 #include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "enemy/WaveScript.h"
+#include "maths/AngleMath.h"
 #include "player/Progress.h"
 #include "player/Ship.h"
 #include "player/Shots.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Random.h"
-#include "core/StrictFloat.h"
+#include "maths/StrictFloat.h"
 #include "platform/Platform.h"
 
 // Every piece of state the game has, for every scene, for the whole run.

@@ -1,10 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/GameState.h"
 
 namespace varkelo {
+
+// The bits of a float, to tell two floats apart exactly (0 from -0, and a
+// NaN from itself).
+inline std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 // Colour 0xRRGGBBAA that draws a picture as it is.
 constexpr std::uint32_t kWhite = 0xffffffff;

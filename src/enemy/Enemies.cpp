@@ -1,10 +1,9 @@
 #include "enemy/Enemies.h"
 
-#include <bit>
 #include <cstdint>
 
-#include "core/AngleMath.h"
 #include "core/Shared.h"
+#include "maths/AngleMath.h"
 
 namespace varkelo {
 
@@ -230,7 +229,7 @@ public:
             return false;
         }
         const Entry& entry = entries_[step - kFirst];
-        if (std::bit_cast<std::uint32_t>(entry.radians) != std::bit_cast<std::uint32_t>(radians)) {
+        if (bitsOf(entry.radians) != bitsOf(radians)) {
             return false;
         }
         c = entry.cos;
@@ -297,7 +296,7 @@ inline void moveShot(float degreesToRadians, EnemyShot& shot, ShotTurn& turn)
     }
     shot.angleRadians = radians;
     // The same bits (a NaN too: its turn was worked out from those bits).
-    if (std::bit_cast<std::uint32_t>(turn.radians) != std::bit_cast<std::uint32_t>(radians)) {
+    if (bitsOf(turn.radians) != bitsOf(radians)) {
         newTurn(shot, turn);
     }
     // Each coordinate is stored and tested on its own: worked out as a pair,

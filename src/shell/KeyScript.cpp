@@ -1,9 +1,5 @@
 #include "shell/KeyScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +9,7 @@
 #include <utility>
 
 #include "core/GameState.h"
+#include "shell/FileReading.h"
 #include "shell/KeyPlayer.h"
 
 namespace varkelo {
@@ -262,12 +259,24 @@ public:
             return;
         }
         if (!endsWithNewline) {
+            // Only the header can be left without its newline here.
             fail("the line is cut off: the recording is truncated");
             return;
         }
         if (!ended_) {
-            fail("the recording stops before its end line: it is truncated");
-            return;
+            // Cut off: the run reached at least the latest frame its lines
+            // name, and plays to there.
+            const Seen& last = lastChecksum_.frame > lastEvent_.frame ? lastChecksum_ : lastEvent_;
+            r_.cutOff = true;
+            r_.lastLine = number_;
+            if (last.frame > kMaxFrames) {
+                number_ = last.number;
+                text_ = last.text;
+                fail("the run is longer than 24 hours (" + std::to_string(kMaxFrames) + " frames)");
+                return;
+            }
+            r_.endFrame = std::max(last.frame, 0);
+            endLine_ = last.frame >= 0 ? last : Seen{0, number_, text_};
         }
         for (const Seen* seen : {&lastEvent_, &lastChecksum_}) {
             if (seen->frame > r_.endFrame) {
@@ -292,6 +301,10 @@ public:
             }
         }
     }
+
+    // A last line without its newline is the half that was being written
+    // when a recording was cut off: left out, unless the recording has ended.
+    bool dropsCutLine() const { return r_.isRecording && !ended_; }
 
     // The lines' frames in a recording, for what follows the run's end.
     const std::vector<FrameLine>& frameLines() const { return frameLines_; }
@@ -400,18 +413,19 @@ private:
     bool holdsRecordingLines_ = false;
 };
 
-// Calls visit(number, line) for every line of the text, a '\r' before its
-// '\n' taken off.
+// Calls visit(number, line) for every line of the text's first size bytes,
+// a '\r' before its '\n' taken off. Returns the number of lines.
 template <typename Visit>
-void forEachLine(const std::string& text, Visit visit)
+int forEachLine(const std::string& text, Visit visit, std::size_t size = std::string::npos)
 {
+    size = std::min(size, text.size());
     std::size_t begin = 0;
     int number = 0;
     std::string line;
-    while (begin < text.size()) {
+    while (begin < size) {
         std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) {
-            end = text.size();
+        if (end == std::string::npos || end > size) {
+            end = size;
         }
         line.assign(text, begin, end - begin);
         if (!line.empty() && line.back() == '\r') {
@@ -420,6 +434,7 @@ void forEachLine(const std::string& text, Visit visit)
         visit(++number, line);
         begin = end + 1;
     }
+    return number;
 }
 
 std::string lineAt(const std::string& text, int wanted)
@@ -466,8 +481,18 @@ int escapeFrame(const std::vector<KeyEvent>& events)
 
 void parseText(const std::string& text, Parser& parser)
 {
-    forEachLine(text, [&](int number, const std::string& line) { parser.line(number, line); });
-    parser.finish(text.empty() || text.back() == '\n');
+    // The whole lines first; then what follows the last newline, if anything.
+    const std::size_t lastNewline = text.rfind('\n');
+    const std::size_t whole = lastNewline == std::string::npos ? 0 : lastNewline + 1;
+    const int lines = forEachLine(
+        text, [&](int number, const std::string& line) { parser.line(number, line); }, whole);
+    if (whole == text.size() || parser.dropsCutLine()) {
+        parser.finish(true);
+        return;
+    }
+    forEachLine(text.substr(whole),
+                [&](int, const std::string& line) { parser.line(lines + 1, line); });
+    parser.finish(false);
 }
 
 std::string recordingMessage(const Fault& fault)
@@ -543,6 +568,14 @@ bool parseKeyScript(const std::string& text, Recording& recording, std::string& 
     return checkEscape(text, parser, recording, error);
 }
 
+std::string cutOffNote(const Recording& recording)
+{
+    return "the recording is cut off after line " + std::to_string(recording.lastLine) +
+           ", frame " + std::to_string(recording.endFrame) +
+           " (it has no end line: the game was stopped outright); it plays, and its checksums "
+           "are checked, up to there";
+}
+
 const char* scriptKeyName(int code, char* buffer)
 {
     for (const KeyName& entry : kKeyNames) {
@@ -582,47 +615,43 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& why
     const bool fromInput = path == "-";
     // Not blocking on open: a FIFO with no writer would hold the program
     // before it could say a word.
-    const int fd =
-        fromInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    const int file = fromInput ? standardInputForReading() : openForReading(path.c_str());
+    if (file < 0) {
+        why = errno == EISDIR ? "not a regular file: a folder" : std::strerror(errno);
         return false;
     }
     struct Closer {
-        int fd;
+        int file;
         bool owned;
         ~Closer()
         {
             if (owned) {
-                ::close(fd);
+                closeReading(file);
             }
         }
-    } closer{fd, !fromInput};
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0) {
+    } closer{file, !fromInput};
+    FileKind kind = FileKind::Other;
+    std::int64_t size = 0;
+    if (!describeFile(file, kind, size)) {
         why = std::strerror(errno);
         return false;
     }
-    if (!fromInput && !S_ISREG(info.st_mode)) {
-        why = S_ISDIR(info.st_mode) ? "not a regular file: a folder" : "not a regular file";
+    if (!fromInput && kind != FileKind::Regular) {
+        why = kind == FileKind::Folder ? "not a regular file: a folder" : "not a regular file";
         return false;
     }
     const std::string tooLarge =
         "larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
-    if (S_ISREG(info.st_mode) && info.st_size > kMaxScriptBytes) {
+    if (kind == FileKind::Regular && size > kMaxScriptBytes) {
         why = tooLarge;
         return false;
     }
     if (!fromInput) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        readWaiting(file);
     }
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const long long n = readSome(file, chunk, sizeof chunk);
         if (n < 0) {
             why = std::strerror(errno);
             return false;

@@ -21,6 +21,12 @@
 //   # checksum FRAME HEX16     (the state checksum at the end of that frame)
 //   # end FRAME                (the last frame that ran; always the last line)
 //
+// A recording without its end line was cut off: the game was killed
+// outright or the power went. It ends at its last complete line (a last line
+// without its newline is the half that was being written, and is left out),
+// its end frame is the latest frame of its lines, and it is held to the same
+// rules up to there.
+//
 // The header is the first line. A reader of plain key scripts takes all
 // three for comments, so a recording stays a valid key script.
 //
@@ -66,7 +72,14 @@ struct Recording {
     std::vector<KeyEvent> events;             // in the order of their lines
     std::vector<RecordedChecksum> checksums;  // rising frames
     int endFrame = 0;
+    // No end line: endFrame is that of the last complete line, lastLine.
+    bool cutOff = false;
+    int lastLine = 0;
 };
+
+// For a cut-off recording, the one line that says so and where, as both
+// programs show it after the file's name.
+std::string cutOffNote(const Recording& recording);
 
 // True when the text holds any recording line (well formed or not): a
 // recording, not a plain key script.
@@ -75,7 +88,9 @@ bool isRecordingText(const std::string& text);
 // Reads a recording or a plain key script, as the game plays one back. A
 // recording's header, checksum and end lines must be well formed, and the
 // file must run to its end line; on failure returns false with a one-line
-// message "bad recording line N (why): line" naming the first bad line.
+// message "bad recording line N (why): line" naming the first bad line. A
+// recording cut off short of its end line is read up to its last complete
+// line (Recording::cutOff).
 bool parseRecording(const std::string& text, Recording& recording, std::string& error);
 
 // Reads the same text as the replay tool takes it: first every event line

@@ -11,10 +11,7 @@
 #include "shell/KeyScript.h"
 #include "shell/Playback.h"
 #include "shell/Recorder.h"
-
-#ifndef VARKELO_VERSION
-#define VARKELO_VERSION "unknown"
-#endif
+#include "shell/Version.h"
 
 namespace varkelo {
 
@@ -49,12 +46,10 @@ bool readRecording(const std::string& file, Recording& recording)
                      name.c_str());
         return false;
     }
-    if (recording.version != VARKELO_VERSION) {
-        std::fprintf(stderr,
-                     "varkelo: %s was recorded by version %s, this is version %s: it may not "
-                     "play back the same\n",
-                     name.c_str(), shownLine(recording.version).c_str(), VARKELO_VERSION);
+    if (recording.cutOff) {
+        std::fprintf(stderr, "varkelo: %s: %s\n", name.c_str(), cutOffNote(recording).c_str());
     }
+    std::fputs(otherVersionNotice("varkelo", file, recording).c_str(), stderr);
     return true;
 }
 
@@ -96,7 +91,7 @@ int runProgram(Platform& platform, const ProgramOptions& options)
     }
     const auto recorder = std::make_unique<Recorder>();
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    recorder->start(recordingFolder(), seed, VARKELO_VERSION,
+    recorder->start(recordingFolder(), seed, gameVersion(),
                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     return runGame(platform, seed, recorder.get());
 }

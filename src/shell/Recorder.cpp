@@ -22,7 +22,11 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
                      std::int64_t startMillis)
 {
     finish();
-    std::snprintf(folder_, sizeof folder_, "%s", folder.c_str());
+    folder_ = folder;
+    path_.clear();
+    // The folder, '/', the 19-character stamp, '-', a score of up to 19
+    // digits, ".rec" and the closing zero.
+    nextPath_.assign(folder.size() + 48, '\0');
     if (folder.empty()) {
         errno = ENOENT;
         fail("there is no folder for recordings (neither XDG_DATA_HOME nor HOME is set)");
@@ -47,8 +51,8 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
                       utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                       static_cast<int>(millis % 1000));
         nameFile(0);
-        std::memcpy(path_, nextPath_, sizeof path_);
-        fd_ = createNewFile(path_);
+        path_ = nextPath_;
+        fd_ = createNewFile(path_.data());
         if (fd_ < 0 && errno != EEXIST) {
             break;
         }
@@ -57,6 +61,9 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
         fail("cannot make the file");
         return false;
     }
+    // Held until the file is closed. Without it (a filesystem with no
+    // locks) the run is still recorded.
+    lockFile(fd_);
 
     char header[256];
     std::snprintf(header, sizeof header,
@@ -82,6 +89,10 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
 void Recorder::afterFrame(const GameState& g)
 {
     if (fd_ < 0 || g.frameCount == frame_) {
+        return;
+    }
+    if (g.frameCount > kMaxFrames) {
+        stop();  // a frame past the limit goes in no recording
         return;
     }
     game_ = &g;
@@ -110,6 +121,18 @@ void Recorder::afterFrame(const GameState& g)
         flush();
         rename();
     }
+    if (frame_ == kMaxFrames) {
+        stop();
+    }
+}
+
+void Recorder::stop()
+{
+    std::fprintf(stderr,
+                 "varkelo: the run has lasted 24 hours (%d frames): its recording ends here, and "
+                 "the game goes on without one\n",
+                 kMaxFrames);
+    finish();
 }
 
 void Recorder::finish()
@@ -122,13 +145,16 @@ void Recorder::finish()
         stopFlushOnCrash(this);
         closeFile(fd_);
         fd_ = -1;
-        deleteFile(path_);
+        deleteFile(path_.data());
         return;
     }
     append("# end ");
     appendNumber(static_cast<std::uint64_t>(frame_));
     append("\n");
     flush();
+    // Renamed while still open, and so locked: no other game's trim can
+    // take it between the two.
+    rename();
     if (fd_ < 0) {
         return;
     }
@@ -139,8 +165,8 @@ void Recorder::finish()
         return;
     }
     fd_ = -1;
-    rename();
-    trimRecordingFolder(folder_);
+    const char* slash = std::strrchr(path_.data(), '/');
+    trimRecordingFolder(folder_, slash != nullptr ? slash + 1 : path_.data());
 }
 
 void Recorder::writeOnCrash(int signal)
@@ -161,10 +187,10 @@ void Recorder::writeOnCrash(int signal)
     appendNumber(static_cast<std::uint64_t>(frame_));
     append("\n");
     flush();
+    rename();
     if (fd_ >= 0) {
         closeFile(fd_);
         fd_ = -1;
-        rename();
     }
 }
 
@@ -221,12 +247,22 @@ void Recorder::flush()
         fail("cannot write the file");
     }
     used_ = 0;
+    // Written out, but to a file no longer on disk: the recording is lost.
+    if (fd_ >= 0 && fileIsGone(fd_)) {
+        failGone();
+    }
 }
 
 void Recorder::rename()
 {
-    if (std::strcmp(path_, nextPath_) != 0 && renameFile(path_, nextPath_)) {
-        std::memcpy(path_, nextPath_, sizeof path_);
+    if (fd_ < 0 || std::strcmp(path_.data(), nextPath_.data()) == 0) {
+        return;
+    }
+    if (renameFile(path_.data(), nextPath_.data())) {
+        // Both were made the same size at start: no allocation here.
+        std::memcpy(path_.data(), nextPath_.data(), path_.size());
+    } else if (fileIsGone(fd_)) {
+        failGone();
     }
 }
 
@@ -237,20 +273,34 @@ void Recorder::fail(const char* what)
     if (fd_ >= 0) {
         closeFile(fd_);
         fd_ = -1;
-        deleteFile(path_);  // a recording that stops short would only be refused
+        deleteFile(path_.data());  // a recording that stops short would only be refused
     }
     used_ = 0;
     if (!crashing_) {  // no stdio inside a signal handler
         std::fprintf(stderr,
                      "varkelo: this run is not recorded: %s %s: %s; the game goes on without "
                      "a recording\n",
-                     what, path_[0] != '\0' ? path_ : folder_, std::strerror(error));
+                     what, path()[0] != '\0' ? path() : folder_.c_str(), std::strerror(error));
+    }
+}
+
+void Recorder::failGone()
+{
+    stopFlushOnCrash(this);
+    closeFile(fd_);
+    fd_ = -1;
+    used_ = 0;
+    if (!crashing_) {
+        std::fprintf(stderr,
+                     "varkelo: this run is not recorded: its file %s was deleted, or the folder "
+                     "that held it; the game goes on without a recording\n",
+                     path());
     }
 }
 
 void Recorder::nameFile(std::int64_t best)
 {
-    std::snprintf(nextPath_, sizeof nextPath_, "%s/%s-%lld.rec", folder_, stamp_,
+    std::snprintf(nextPath_.data(), nextPath_.size(), "%s/%s-%lld.rec", folder_.c_str(), stamp_,
                   static_cast<long long>(best));
 }
 

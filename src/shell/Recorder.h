@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/GameState.h"
 // Where recordings go (the folder start is given) and which of them it keeps.
@@ -16,11 +17,15 @@ namespace varkelo {
 // every checksum line, at every scene change and at the end; nothing is
 // allocated per frame. The file is
 // named by the start time and the best score reached, and is renamed as the
-// best score rises. A failure to write is said once on standard error, and the
-// game plays on without a recording. A crash (a fatal signal) still writes out
-// what was gathered, with the crashing frame's keys and an end line (see
-// CrashFlush.h); finishing trims the folder (RecordingFolder.h). The system
-// calls it makes are those of RecordingSystem.h.
+// best score rises. A failure to write, and a file or folder deleted while
+// the run is recorded, are said once on standard error, and the game plays on
+// without a recording. The file is locked while it is written, so that no
+// other running game's trim deletes it. A run stops being recorded at 24
+// hours of frames (kMaxFrames): the recording ends there, and says so once. A
+// crash (a fatal signal) still writes out what was gathered, with the
+// crashing frame's keys and an end line (see CrashFlush.h); finishing trims
+// the folder (RecordingFolder.h), keeping this recording. The system calls it
+// makes are those of RecordingSystem.h. Paths of any length are held.
 class Recorder {
 public:
     Recorder() = default;
@@ -42,7 +47,7 @@ public:
     void finish();
 
     // The file's current name (empty before start).
-    const char* path() const { return path_; }
+    const char* path() const { return path_.empty() ? "" : path_.data(); }
 
     // Used by the crash handler only: no allocation, no stdio.
     void writeOnCrash(int signal);
@@ -55,13 +60,17 @@ private:
     void flush();
     void rename();
     void fail(const char* what);
+    void failGone();
+    void stop();
     void nameFile(std::int64_t best);
 
     int fd_ = -1;
-    char folder_[2048] = {};
-    char path_[2304] = {};      // the name the file has on disk now
-    char nextPath_[2304] = {};  // its name for the best score so far
-    char stamp_[64] = {};       // start time, as in the name
+    std::string folder_;
+    // Made at start to hold any name in the folder, so that a crash can
+    // rename the file with no allocation.
+    std::vector<char> path_;      // the name the file has on disk now
+    std::vector<char> nextPath_;  // its name for the best score so far
+    char stamp_[64] = {};         // start time, as in the name
     const GameState* game_ = nullptr;
     int frame_ = 0;  // last frame recorded
     SceneId scene_ = SceneId::Title;

@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "shell/RecordingSystem.h"
+#ifdef _WIN32
+#include "platform/WideText.h"
+#endif
+
 namespace varkelo {
 
 namespace {
@@ -25,6 +30,11 @@ bool allDigits(const std::string& text, std::size_t from, std::size_t count)
 
 std::string recordingFolder()
 {
+#ifdef _WIN32
+    // %APPDATA%\Varkelo\replays, whatever letters the profile's name has.
+    const std::string appData = narrow(_wgetenv(L"APPDATA"));
+    return appData.empty() ? std::string() : appData + "\\Varkelo\\replays";
+#else
     // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') {
@@ -35,6 +45,7 @@ std::string recordingFolder()
         return std::string(home) + "/.local/share/varkelo/replays";
     }
     return std::string();
+#endif
 }
 
 bool parseRecordingName(const std::string& name, StoredRecording& recording)
@@ -57,10 +68,20 @@ bool parseRecordingName(const std::string& name, StoredRecording& recording)
     return true;
 }
 
-std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordings)
+std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordings,
+                                            const std::string& justFinished)
 {
+    StoredRecording finished;
+    const bool knowsNow = parseRecordingName(justFinished, finished);
+    // Newest first; what is dated after the run just ended, last.
+    const auto fromWrongClock = [&](const StoredRecording& r) {
+        return knowsNow && r.stamp > finished.stamp;
+    };
     std::sort(recordings.begin(), recordings.end(),
-              [](const StoredRecording& a, const StoredRecording& b) {
+              [&](const StoredRecording& a, const StoredRecording& b) {
+                  if (fromWrongClock(a) != fromWrongClock(b)) {
+                      return fromWrongClock(b);
+                  }
                   return a.stamp != b.stamp ? a.stamp > b.stamp : a.name > b.name;
               });
     std::vector<bool> kept(recordings.size(), false);
@@ -80,7 +101,7 @@ std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordi
     }
     std::vector<std::string> doomed;
     for (std::size_t i = 0; i < recordings.size(); ++i) {
-        if (!kept[i]) {
+        if (!kept[i] && recordings[i].name != justFinished) {
             doomed.push_back(recordings[i].name);
         }
     }
@@ -88,7 +109,7 @@ std::vector<std::string> recordingsToDelete(std::vector<StoredRecording> recordi
     return doomed;
 }
 
-void trimRecordingFolder(const std::string& folder)
+void trimRecordingFolder(const std::string& folder, const std::string& justFinished)
 {
     std::error_code failure;
     std::vector<StoredRecording> recordings;
@@ -100,8 +121,10 @@ void trimRecordingFolder(const std::string& folder)
             recordings.push_back(recording);
         }
     }
-    for (const std::string& name : recordingsToDelete(recordings)) {
-        std::filesystem::remove(std::filesystem::path(folder) / name, failure);
+    for (const std::string& name : recordingsToDelete(recordings, justFinished)) {
+        // A link, a folder or a file still being written is left alone.
+        // The path as the game's own UTF-8 text ('/' serves every system).
+        deleteUnlessInUse((folder + '/' + name).c_str());
     }
 }
 

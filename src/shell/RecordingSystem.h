@@ -23,6 +23,25 @@ void deleteFile(const char* path);
 // Gives the file at from the name to, in place of any file named so.
 bool renameFile(const char* from, const char* to);
 
+// Locks the file, for as long as it stays open, against the trim of every
+// other running game (deleteUnlessInUse). Waits up to a second for a trim
+// that holds it for a moment. False when it cannot be locked (held by
+// another, or a filesystem without locks).
+bool lockFile(int file);
+// True when the open file has no name left on disk: it, or its folder, was
+// deleted.
+bool fileIsGone(int file);
+
+enum class Removal {
+    Deleted,
+    InUse,       // locked by a running game, or empty: just made, not yet locked
+    NotAFile,    // not a regular file (a folder, a link, a device...): never deleted
+    CannotOpen,  // gone meanwhile, or not readable
+};
+// Deletes the regular file at path (a link is not followed) unless a running
+// game holds it locked, or it is empty. Not for a signal handler.
+Removal deleteUnlessInUse(const char* path);
+
 // A time in whole seconds since 1970 (UTC) as a calendar date and time.
 std::tm utcTime(std::int64_t seconds);
 

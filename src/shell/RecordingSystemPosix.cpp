@@ -1,11 +1,14 @@
 #include "shell/RecordingSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 
 namespace varkelo {
@@ -51,6 +54,51 @@ void deleteFile(const char* path)
 bool renameFile(const char* from, const char* to)
 {
     return std::rename(from, to) == 0;
+}
+
+bool lockFile(int file)
+{
+    // A trim holds a file's lock only while it looks at it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return false;
+        }
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+bool fileIsGone(int file)
+{
+    struct stat info = {};
+    return ::fstat(file, &info) == 0 && info.st_nlink == 0;
+}
+
+Removal deleteUnlessInUse(const char* path)
+{
+    const int file = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return errno == ELOOP ? Removal::NotAFile : Removal::CannotOpen;
+    }
+    struct stat info = {};
+    Removal result = Removal::CannotOpen;
+    if (::fstat(file, &info) != 0) {
+        result = Removal::CannotOpen;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = Removal::NotAFile;
+    } else if (info.st_size == 0 ||
+               (::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
+        result = Removal::InUse;
+    } else {
+        // Deleted under the lock: no game can take the file up meanwhile.
+        result = ::unlink(path) == 0 ? Removal::Deleted : Removal::CannotOpen;
+    }
+    ::close(file);
+    return result;
 }
 
 std::tm utcTime(std::int64_t seconds)

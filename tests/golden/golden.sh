@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Reruns the golden replays and compares every trace and state line with the
-# kept output.
+# Reruns the golden replays and compares every trace, state and checksum line
+# with the kept output, then verifies the recordings the game made.
 #   golden.sh BIN_DIR            check; prints the first differences and fails
 #   golden.sh BIN_DIR --update   print the differences, then keep the new output
 set -euo pipefail
@@ -14,7 +14,7 @@ failed=0
 while read -r name options; do
     [[ -z $name || $name == \#* ]] && continue
     # shellcheck disable=SC2086  # the options are words on purpose
-    (cd "$bin" && ./varkelo-replay --trace --state --input "$here/$name.keys" $options) \
+    (cd "$bin" && ./varkelo-replay --trace --state --checksums --input "$here/$name.keys" $options) \
         >"$work/$name.out"
     if [[ -f $here/$name.out.gz ]]; then
         gzip -dc "$here/$name.out.gz" >"$work/$name.kept"
@@ -37,4 +37,14 @@ while read -r name options; do
         failed=1
     fi
 done <"$here/replays.txt"
+
+# Recordings made by the game itself verify: every checksum in them matches.
+for recording in "$here"/*.rec; do
+    if (cd "$bin" && ./varkelo-replay --input "$recording"); then
+        echo "$(basename "$recording"): verifies"
+    else
+        echo "$(basename "$recording"): does not verify"
+        failed=1
+    fi
+done
 exit $failed

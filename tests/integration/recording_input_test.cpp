@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "shell/Playback.h"
 #include "shell/Program.h"
 #include "shell/Recorder.h"
+#include "shell/Version.h"
 
 namespace varkelo {
 namespace {
@@ -183,7 +185,7 @@ std::string recordOneFramePresses(const fs::path& folder)
     platform.setCallLog(false);
     const auto g = std::make_unique<GameState>();
     Recorder recorder;
-    EXPECT_TRUE(recorder.start(folder.string(), kSeed, "1.0.0", kStartMillis));
+    EXPECT_TRUE(recorder.start(folder.string(), kSeed, gameVersion(), kStartMillis));
     startUp(*g, platform, kSeed);
     bool running = true;
     for (int frame = 1; running; ++frame) {
@@ -319,7 +321,7 @@ TEST(RecordingWriter, ChecksumFramesKeepTheirKeysAndAreWrittenOutAtOnce)
     platform.setCallLog(false);
     const auto g = std::make_unique<GameState>();
     Recorder recorder;
-    ASSERT_TRUE(recorder.start(folder.path.string(), kSeed, "1.0.0", kStartMillis));
+    ASSERT_TRUE(recorder.start(folder.path.string(), kSeed, gameVersion(), kStartMillis));
     startUp(*g, platform, kSeed);
     for (int frame = 1; frame <= 1200; ++frame) {
         platform.setKey(kKeyD, frame >= 600 && frame < 1200);
@@ -341,6 +343,57 @@ TEST(RecordingWriter, ChecksumFramesKeepTheirKeysAndAreWrittenOutAtOnce)
     recorder.finish();
     const auto tool = replay("--input " + std::string(recorder.path()));
     EXPECT_EQ(tool.exitCode, 0) << tool.output;
+}
+
+// A recording of another version plays, with one line saying which version
+// made it and which plays it; its checksums are compared all the same. The
+// tool's --checksums lines are the checksums a recording carries.
+TEST(RecordingVersion, AnotherVersionIsSaidOnceAndStillChecked)
+{
+    TempFolder folder;
+    const std::string recorded = recordOneFramePresses(folder.path / "replays");
+    const std::string header = std::string("version=") + gameVersion() + " ";
+    const std::size_t at = recorded.find(header);
+    ASSERT_NE(at, std::string::npos) << recorded;
+    std::string older = recorded;
+    older.replace(at, header.size(), "version=0.9.3 ");
+    const fs::path file = folder.path / "older.rec";
+    writeFile(file, older);
+
+    const std::string notice = file.string() + " was recorded by version 0.9.3, this is version " +
+                               gameVersion() + ": it may not play back the same\n";
+    const auto tool = replay("--input " + file.string());
+    EXPECT_EQ(tool.exitCode, 0) << tool.output;
+    EXPECT_EQ(tool.output, "varkelo-replay: " + notice);
+    std::string said;
+    EXPECT_EQ(readPlay(file.string(), said), -1) << said;
+    EXPECT_EQ(said, "varkelo: " + notice);
+
+    // One checksum edited: still exit 3, after the notice.
+    const std::size_t sum = older.find("# checksum 600 ");
+    ASSERT_NE(sum, std::string::npos);
+    std::string edited = older;
+    char& digit = edited[sum + std::strlen("# checksum 600 ")];
+    digit = digit == '0' ? '1' : '0';
+    writeFile(file, edited);
+    const auto mismatch = replay("--input " + file.string());
+    EXPECT_EQ(mismatch.exitCode, 3) << mismatch.output;
+    EXPECT_EQ(mismatch.output.rfind("varkelo-replay: " + notice, 0), 0u) << mismatch.output;
+
+    // The recording's checksum lines, as the tool prints them frame by frame.
+    writeFile(file, recorded);
+    const auto sums = replay("--checksums --input " + file.string());
+    ASSERT_EQ(sums.exitCode, 0) << sums.output;
+    for (const int frame : {600, 1200}) {
+        const std::string kept = "# checksum " + std::to_string(frame) + " ";
+        const std::size_t keptAt = recorded.find(kept);
+        ASSERT_NE(keptAt, std::string::npos) << frame;
+        const std::string hex = recorded.substr(keptAt + kept.size(), 16);
+        EXPECT_NE(sums.output.find("\n" + std::to_string(frame) + " checksum " + hex + "\n"),
+                  std::string::npos)
+            << frame;
+    }
+    EXPECT_EQ(countLines(sums.output), kEndFrame + 1) << "frame 0 to the last";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,10 @@
 #include "TestSupport.h"
 #include "shell/GameRun.h"
 #include "shell/KeyScript.h"
+#include "shell/Program.h"
 #include "shell/Recorder.h"
 #include "shell/RecordingFolder.h"
+#include "shell/Version.h"
 
 namespace varkelo {
 namespace {
@@ -47,6 +50,15 @@ std::string readFile(const fs::path& path)
 void writeFile(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+int countLines(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 std::vector<fs::path> recordingsIn(const fs::path& folder)
@@ -129,7 +141,7 @@ fs::path recordSession(const fs::path& folder)
     SessionKeys keys(platform);
     platform.setDrawObserver(&keys);
     Recorder recorder;
-    EXPECT_TRUE(recorder.start(folder.string(), kSeed, "1.0.0", kStartMillis));
+    EXPECT_TRUE(recorder.start(folder.string(), kSeed, gameVersion(), kStartMillis));
     EXPECT_EQ(runGame(platform, kSeed, &recorder), 0);
     EXPECT_EQ(platform.frame(), 1300);
     const auto files = recordingsIn(folder);
@@ -143,8 +155,8 @@ TEST(Recording, SessionReplaysToTheSameStateEveryFrame)
     const fs::path file = recordSession(folder.path);
     ASSERT_FALSE(file.empty());
     const std::string text = readFile(file);
-    EXPECT_EQ(text.rfind("# varkelo-recording 1 seed=11 version=1.0.0 "
-                         "start=2026-12-18T13:20:00.123Z\n5 down SPACE\n6 up SPACE\n",
+    EXPECT_EQ(text.rfind(std::string("# varkelo-recording 1 seed=11 version=") + gameVersion() +
+                             " start=2026-12-18T13:20:00.123Z\n5 down SPACE\n6 up SPACE\n",
                          0),
               0u)
         << text;
@@ -213,9 +225,8 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
         {"event after the end frame", header + "5 down W\n12 up W\n7 down A\n# end 9\n", 3},
         {"checksum after the end frame", header + "# checksum 600 0123456789abcdef\n# end 9\n", 2},
         {"line after the end", header + "5 down W\n# end 9\n10 up W\n", 4},
-        {"truncated before the end line", header + "5 down W\n6 up W\n", 3},
-        {"last line cut off", header + "5 down W\n# end 9", 3},
-        {"cut inside a line", header + "5 down W\n6 u", 3},
+        {"a half line after the end", header + "5 down W\n# end 9\n10 up", 4},
+        {"the header cut off", header.substr(0, 40), 1},
     };
     for (const auto& c : kCases) {
         Recording recording;
@@ -290,6 +301,234 @@ TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFaultsTheirOwnWay)
     EXPECT_EQ(recording.events[0].code, 255);
     EXPECT_EQ(recording.events[1].code, 0);
     EXPECT_EQ(recording.endFrame, 9);
+}
+
+// The replay tool with its standard output and its standard error apart.
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun replayApart(const std::string& arguments, const fs::path& errFile)
+{
+    const auto run = test::runCommand("cd " + test::binDir() +
+                                      " && env -u DISPLAY timeout 120 ./varkelo-replay " +
+                                      arguments + " 2>" + errFile.string());
+    return {run.exitCode, run.output, readFile(errFile)};
+}
+
+// The frame of the last state line the tool printed.
+int lastStateFrame(const std::string& states)
+{
+    const auto at = states.rfind(" state ");
+    const auto begin = states.rfind('\n', at);
+    return at == std::string::npos
+               ? -1
+               : std::stoi(states.substr(begin == std::string::npos ? 0 : begin + 1));
+}
+
+// "varkelo --play FILE" in the game's own playback on the headless window:
+// the exit code and everything said, the command line's read included.
+int playThroughTheGame(const fs::path& file, std::string& said)
+{
+    std::string program = "varkelo";
+    std::string option = "--play";
+    std::string name = file.string();
+    char* argv[] = {program.data(), option.data(), name.data(), nullptr};
+    ProgramOptions options;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = readCommandLine(3, argv, options);
+    if (code < 0) {
+        HeadlessPlatform window;
+        window.setCallLog(false);
+        code = runProgram(window, options);
+    }
+    said = testing::internal::GetCapturedStderr();
+    said += testing::internal::GetCapturedStdout();
+    return code;
+}
+
+// A recording cut off anywhere (the game killed outright, the power gone)
+// plays to its last complete line in the tool and the game alike: each says
+// once where it was cut off, and every checksum it holds is compared.
+TEST(Recording, ACutOffRecordingPlaysToItsLastCompleteLine)
+{
+    TempFolder folder;
+    const fs::path recorded = recordSession(folder.path);
+    ASSERT_FALSE(recorded.empty());
+    const std::string text = readFile(recorded);
+    // The length of the text up to the end of the line that holds part, and
+    // into it by a number of bytes.
+    auto upToLineOf = [&](const std::string& part) {
+        const auto at = text.find(part);
+        EXPECT_NE(at, std::string::npos) << part;
+        return text.find('\n', at + 1) + 1;
+    };
+    auto into = [&](const std::string& part, std::size_t bytes) {
+        const auto at = text.find(part);
+        EXPECT_NE(at, std::string::npos) << part;
+        return at + bytes;
+    };
+    auto lineNumber = [&](std::size_t length) {
+        return static_cast<int>(std::count(text.begin(), text.begin() + length, '\n'));
+    };
+    const struct {
+        const char* what;
+        std::size_t length;  // of the recording kept
+        std::string tail;    // what follows it
+        int endFrame;
+        int exitCode;
+    } kCases[] = {
+        {"just after a checksum line", upToLineOf("# checksum 1200 "), "", 1200, 0},
+        {"inside a checksum line", into("# checksum 1200 ", 14), "", 1000, 0},
+        {"inside the end line", into("# end 1300", 8), "", 1300, 0},
+        {"just after a key line", upToLineOf("\n450 down 25\n"), "", 450, 0},
+        {"inside a key line", into("\n452 up 25\n", 5), "", 450, 0},
+        {"just after the header", upToLineOf("# varkelo-recording "), "", 0, 0},
+        {"zeros after a power cut", upToLineOf("# checksum 600 "), std::string(4096, '\0'), 600, 0},
+        {"an edited key before the cut", upToLineOf("# checksum 1200 "), "", 1200, 3},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string cut = text.substr(0, c.length) + c.tail;
+        if (c.exitCode == 3) {
+            cut.replace(cut.find("\n5 down SPACE\n"), 14, "\n4 down SPACE\n");
+        }
+        const fs::path file = folder.path / "cut.rec";
+        writeFile(file, cut);
+        const int lastLine = lineNumber(std::min(c.length, text.rfind('\n', c.length - 1) + 1));
+        const std::string note = file.string() + ": the recording is cut off after line " +
+                                 std::to_string(lastLine) + ", frame " +
+                                 std::to_string(c.endFrame) + " (it has no end line";
+
+        const ToolRun tool = replayApart("--state --input " + file.string(), folder.path / "err");
+        EXPECT_EQ(tool.exitCode, c.exitCode) << tool.err;
+        EXPECT_EQ(tool.err.rfind("varkelo-replay: " + note, 0), 0u) << tool.err;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(countLines(tool.err, "\n"), 1) << tool.err;
+            EXPECT_EQ(lastStateFrame(tool.out), c.endFrame);
+        } else {
+            EXPECT_NE(tool.err.find("\nvarkelo-replay: the recording does not match at frame 600"),
+                      std::string::npos)
+                << tool.err;
+        }
+
+        std::string said;
+        EXPECT_EQ(playThroughTheGame(file, said), c.exitCode) << said;
+        EXPECT_EQ(countLines(said, "cut off"), 1) << said;
+        EXPECT_EQ(said.rfind("varkelo: " + note, 0), 0u) << said;
+        if (c.exitCode == 0) {
+            EXPECT_NE(said.find("\nvarkelo: the recording played to its end at frame " +
+                                std::to_string(c.endFrame) + "\n"),
+                      std::string::npos)
+                << said;
+        } else {
+            EXPECT_NE(said.find("\nvarkelo: the recording does not match at frame 600"),
+                      std::string::npos)
+                << said;
+        }
+    }
+}
+
+// How the one parser reads a recording without its end line: to its last
+// complete line, held to the same rules up to there.
+TEST(Recording, ACutOffRecordingIsHeldToTheRulesUpToItsLastLine)
+{
+    const std::string header =
+        "# varkelo-recording 1 seed=3 version=1.0.0 start=2026-12-18T19:20:00.123Z\n";
+    const std::string sum600 = "# checksum 600 0123456789abcdef\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int endFrame;  // -1: refused
+        int lastLine;  // or the line refused
+        const char* why;
+    } kCases[] = {
+        {"no end line", header + "5 down W\n6 up W\n", 6, 3, ""},
+        {"the end line cut", header + "5 down W\n# end 9", 5, 2, ""},
+        {"a key line cut", header + "5 down W\n6 u", 5, 2, ""},
+        {"a CRLF line cut before its LF", header + "5 down W\r\n6 up W\r", 5, 2, ""},
+        {"only the header", header, 0, 1, ""},
+        {"a checksum last", header + "5 down W\n" + sum600, 600, 3, ""},
+        {"a checksum cut", header + sum600 + "650 down W\n# checksum 12", 650, 3, ""},
+        {"the latest frame is not the last line", header + "9 down W\n5 up W\n", 9, 3, ""},
+        {"the first checksum missing", header + "700 down W\n", -1, 2, "no checksum for frame 600"},
+        {"a later checksum missing", header + sum600 + "1300 down W\n", -1, 3,
+         "no checksum for frame 1200"},
+        {"a frame past 24 hours", header + "5 down W\n5184001 up W\n", -1, 3,
+         "longer than 24 hours"},
+        {"a checksum past 24 hours", header + "# checksum 5184600 0123456789abcdef\n", -1, 2,
+         "longer than 24 hours"},
+        {"lines after Escape", header + "5 down ESCAPE\n9 down W\n", -1, 3,
+         "the run ended with Escape at frame 5"},
+        {"a bad line before the cut", header + "5 hop W\n6 up W\n", -1, 2, "not '<frame>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        for (const bool tool : {false, true}) {
+            Recording recording;
+            std::string error;
+            const bool read = tool ? parseKeyScript(c.text, recording, error)
+                                   : parseRecording(c.text, recording, error);
+            EXPECT_EQ(read, c.endFrame >= 0) << error;
+            if (c.endFrame >= 0) {
+                EXPECT_TRUE(recording.cutOff);
+                EXPECT_EQ(recording.endFrame, c.endFrame);
+                EXPECT_EQ(recording.lastLine, c.lastLine);
+                EXPECT_NE(cutOffNote(recording).find(" after line " + std::to_string(c.lastLine) +
+                                                     ", frame " + std::to_string(c.endFrame) + " "),
+                          std::string::npos);
+            } else if (!tool || error.rfind("bad key script", 0) != 0) {
+                EXPECT_EQ(error.rfind("bad recording line " + std::to_string(c.lastLine) + " (", 0),
+                          0u)
+                    << error;
+                EXPECT_NE(error.find(c.why), std::string::npos) << error;
+            }
+        }
+    }
+    // A recording with its end line is no cut-off one.
+    Recording whole;
+    std::string error;
+    ASSERT_TRUE(parseRecording(header + "5 down W\n# end 9\n", whole, error)) << error;
+    EXPECT_FALSE(whole.cutOff);
+    EXPECT_EQ(whole.endFrame, 9);
+}
+
+// A game killed outright (SIGKILL) in frame 1250 leaves what it wrote out
+// at the checksum of frame 1200, which both programs play and verify.
+TEST(Recording, AKilledGameLeavesARecordingThatPlays)
+{
+    TempFolder folder;
+    EXPECT_EXIT(
+        {
+            HeadlessPlatform platform;
+            platform.setCallLog(false);
+            SessionKeys keys(platform);
+            platform.setDrawObserver(&keys);
+            const auto g = std::make_unique<GameState>();
+            Recorder recorder;
+            recorder.start(folder.path.string(), kSeed, "1.0.0", kStartMillis);
+            startUp(*g, platform, kSeed);
+            while (g->frameCount < 1250) {
+                runFrame(*g, platform);
+                recorder.afterFrame(*g);
+            }
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    const auto files = recordingsIn(folder.path);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = readFile(files[0]);
+    EXPECT_EQ(text.find("# end"), std::string::npos) << text;
+    const ToolRun tool = replayApart("--state --input " + files[0].string(), folder.path / "err");
+    EXPECT_EQ(tool.exitCode, 0) << tool.err;
+    EXPECT_NE(tool.err.find(", frame 1200 (it has no end line"), std::string::npos) << tool.err;
+    EXPECT_EQ(lastStateFrame(tool.out), 1200);
+    std::string said;
+    EXPECT_EQ(playThroughTheGame(files[0], said), 0) << said;
+    EXPECT_NE(said.find("played to its end at frame 1200\n"), std::string::npos) << said;
 }
 
 TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
@@ -436,15 +675,6 @@ int runBusyTitle(Recorder& recorder)
     }
     recorder.finish();
     return g->frameCount;
-}
-
-int countLines(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 TEST(Recording, AFolderThatCannotBeWrittenLeavesTheGameRunning)

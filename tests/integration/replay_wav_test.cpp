@@ -3,18 +3,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "WavWriter.h"
+#include "platform/audio/Mp3Stream.h"
 
 namespace varkelo {
 namespace {
@@ -177,6 +180,80 @@ TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
     EXPECT_EQ(tooLong.exitCode, 2);
     EXPECT_NE(tooLong.output.find("--wav"), std::string::npos) << tooLong.output;
     fs::remove_all(work);
+}
+
+// Two of the game's sounds, the second started a frame after the first, at
+// half volume so that their sum stays under the limiter's ceiling. Every
+// sample of the file is worked out here from the decoded sounds: their sum on
+// each side, turned down by 3 dB, 64 frames late.
+TEST(ReplayWav, OverlappingSoundsAddUpOnBothSides)
+{
+    constexpr int kLate = 64;           // the limiter's look-ahead
+    constexpr int kFrameSamples = 735;  // a sixtieth of a second
+    constexpr int kFrames = 40;
+    const std::string folder = test::binDir() + "/Resources/Sounds/Game/";
+    const std::string paths[] = {folder + "hit.mp3", folder + "kill.mp3"};
+
+    const fs::path work = workFolder("overlap");
+    WavWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open((work / "mix.wav").string(), error)) << error;
+    std::vector<std::unique_ptr<PcmSound>> decoded;
+    for (int i = 0; i < 2; ++i) {
+        LoggedCall load;
+        load.op = LoggedCall::Op::LoadSound;
+        load.frame = 1;
+        load.path = paths[i];
+        load.handle = i + 1;
+        writer.soundCall(load);
+        decoded.push_back(decodeMp3(paths[i].c_str()));
+        ASSERT_NE(decoded.back(), nullptr) << paths[i];
+    }
+    for (int i = 0; i < 2; ++i) {
+        writer.mixThrough(i);
+        LoggedCall play;
+        play.op = LoggedCall::Op::PlaySound;
+        play.frame = i + 1;
+        play.handle = i + 1;
+        play.voice = i + 1;
+        play.volume = 0.5f;
+        writer.soundCall(play);
+    }
+    writer.mixThrough(kFrames);
+    ASSERT_TRUE(writer.finish(error)) << error;
+    const Wav wav = readWav(work / "mix.wav");
+    fs::remove_all(work);
+    ASSERT_TRUE(wav.valid);
+    ASSERT_EQ(wav.samples.size(), 2u * kFrameSamples * kFrames);
+
+    // A side of a decoded sound at a frame, 0 before it starts or after it ends.
+    const auto sample = [](const PcmSound& sound, int frame, int side) {
+        if (frame < 0 || static_cast<std::size_t>(frame) >= sound.frames()) {
+            return 0.0f;
+        }
+        const auto at =
+            static_cast<std::size_t>(frame * sound.channels + (sound.channels == 2 ? side : 0));
+        return static_cast<float>(sound.samples[at]);
+    };
+    int bothPlaying = 0;
+    for (int frame = 0; frame < kFrameSamples * kFrames; ++frame) {
+        const int first = frame - kLate;
+        const int second = first - kFrameSamples;
+        for (int side = 0; side < 2; ++side) {
+            const float sum =
+                0.5f * sample(*decoded[0], first, side) + 0.5f * sample(*decoded[1], second, side);
+            const long expected = std::lrint(sum * 0.70710678f);
+            const int got = wav.samples[2 * static_cast<std::size_t>(frame) + side];
+            ASSERT_LE(std::abs(got - expected), 1)
+                << (side == 0 ? "left" : "right") << " side of frame " << frame;
+        }
+        if (second >= 0 && static_cast<std::size_t>(second) < decoded[1]->frames() &&
+            static_cast<std::size_t>(first) < decoded[0]->frames()) {
+            ++bothPlaying;
+        }
+    }
+    // The two really overlap, for a good part of the first one.
+    EXPECT_GT(bothPlaying, 2000);
 }
 
 // Long seeded runs through the loudest moments of the game: the first waves'

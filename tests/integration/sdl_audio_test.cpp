@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/MasterStage.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "sdl_test_support.h"
 
@@ -215,11 +214,10 @@ TEST_F(SdlAudio, OldHandlesLeaveNewerVoicesAlone)
 }
 
 // What the master stage makes of one 10000-level voice at `volume` when the
-// sum stays under the limiter's ceiling.
+// sum stays under the limiter's ceiling: turned down by 3 dB.
 int belowCeiling(float volume)
 {
-    return static_cast<int>(
-        std::lrint(10000.0f / 32768.0f * volume * MasterStage::kHeadroom * 32768.0f));
+    return static_cast<int>(std::lrint(10000.0f / 32768.0f * volume * 0.70710678f * 32768.0f));
 }
 
 TEST_F(SdlAudio, VolumeIsALinearGainBeforeTheMasterStage)
@@ -260,7 +258,8 @@ TEST_F(SdlAudio, ASumPastFullScaleIsLimitedNotClipped)
     }
     const int limited = meter.peakFromNow();
     EXPECT_LT(limited, 32767);
-    EXPECT_GE(limited, static_cast<int>(0.95f * MasterStage::kCeiling * 32768.0f));
+    // Close to the ceiling, 0.89 of full scale.
+    EXPECT_GE(limited, static_cast<int>(0.95f * 0.89f * 32768.0f));
     for (const VoiceHandle voice : voices) {
         platform().stopVoice(voice);
     }

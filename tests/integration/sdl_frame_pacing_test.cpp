@@ -10,6 +10,9 @@ namespace {
 using namespace std::chrono_literals;
 using pacing::Clock;
 
+// 60 frames a second.
+constexpr Clock::duration kFrame = 16666us;
+
 // Runs frames that take the given times of work each, sleeping as the
 // pacing says with a wake-up `overshoot` late, and gives the lengths of the
 // frames from end to end.
@@ -34,11 +37,11 @@ TEST(FramePacing, QuickFramesLastAFrameTimeEvenWhenTheSleepsOvershoot)
 {
     for (const Clock::duration overshoot : {Clock::duration(0us), Clock::duration(900us)}) {
         for (const Clock::duration length : frameLengths({1ms, 5ms, 16128us, 12ms}, overshoot)) {
-            EXPECT_EQ(length, pacing::kFrameTime);
+            EXPECT_EQ(length, kFrame);
         }
     }
     // A sleep that wakes a whole step late is late.
-    EXPECT_EQ(frameLengths({5ms}, 1ms).front(), pacing::kFrameTime + 1ms);
+    EXPECT_EQ(frameLengths({5ms}, 1ms).front(), kFrame + 1ms);
 }
 
 TEST(FramePacing, ASlowFrameIsNotMadeUpByQuickerOnesAfterIt)
@@ -47,14 +50,8 @@ TEST(FramePacing, ASlowFrameIsNotMadeUpByQuickerOnesAfterIt)
     // second (a dragged window) is followed by frames of the usual length.
     const std::vector<Clock::duration> lengths =
         frameLengths({5ms, 16129us, 200ms, 1ms, 1ms, 1ms, 20ms, 1ms}, 0us);
-    const std::vector<Clock::duration> expected = {pacing::kFrameTime,
-                                                   16129us,
-                                                   200ms,
-                                                   pacing::kFrameTime,
-                                                   pacing::kFrameTime,
-                                                   pacing::kFrameTime,
-                                                   20ms,
-                                                   pacing::kFrameTime};
+    const std::vector<Clock::duration> expected = {kFrame, 16129us, 200ms, kFrame,
+                                                   kFrame, kFrame,  20ms,  kFrame};
     EXPECT_EQ(lengths, expected);
 }
 

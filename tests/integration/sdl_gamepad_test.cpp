@@ -56,11 +56,18 @@ TEST(PadKeys, EachPadStateSetsItsKeys)
 {
     const PadCase cases[] = {
         {"nothing held", {}, {}},
-        {"stick at the edge of the dead zone",
-         with([](PadState& p) {
-             p.stickX = -kStickDeadZone;
-             p.stickY = kStickDeadZone;
-         }),
+        // Exactly on the dead zone's edge is still inside it, whichever way.
+        {"stick on the dead zone's edge, left",
+         with([](PadState& p) { p.stickX = -kStickDeadZone; }),
+         {}},
+        {"stick on the dead zone's edge, right",
+         with([](PadState& p) { p.stickX = kStickDeadZone; }),
+         {}},
+        {"stick on the dead zone's edge, up",
+         with([](PadState& p) { p.stickY = -kStickDeadZone; }),
+         {}},
+        {"stick on the dead zone's edge, down",
+         with([](PadState& p) { p.stickY = kStickDeadZone; }),
          {}},
         {"stick resting a little off centre",
          with([](PadState& p) {
@@ -74,6 +81,12 @@ TEST(PadKeys, EachPadStateSetsItsKeys)
              p.stickY = -kStickDeadZone - 1;
          }),
          {kA, kW}},
+        {"stick just past the dead zone, right and down",
+         with([](PadState& p) {
+             p.stickX = kStickDeadZone + 1;
+             p.stickY = kStickDeadZone + 1;
+         }),
+         {kD, kS}},
         {"stick fully right and down",
          with([](PadState& p) {
              p.stickX = 32767;

@@ -11,9 +11,10 @@ src=$1
 # interface, so the interface never reaches into a backend).
 floor_of() {
     case $1 in
+        maths) echo 0 ;;
         platform) echo 0 ;;
         platform/audio) echo 0 ;;
-        platform/headless | platform/sdl) echo 1 ;;
+        platform/headless | platform/sdl | platform/web) echo 1 ;;
         core) echo 2 ;;
         player | enemy | render) echo 3 ;;
         app) echo 4 ;;

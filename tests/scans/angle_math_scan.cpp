@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "angle_reference.h"
-#include "core/AngleMath.h"
+#include "maths/AngleMath.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/AngleMath.h"
+#include "maths/AngleMath.h"
 
 #include <gtest/gtest.h>
 

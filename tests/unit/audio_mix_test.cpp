@@ -15,7 +15,13 @@ namespace {
 
 constexpr int kDelay = MasterStage::kLookAhead;
 constexpr int kSecond = kMixRate;
-const int kCeilingSample = static_cast<int>(std::ceil(MasterStage::kCeiling * 32768.0f));
+// Every mix is turned down by 3 dB before the limiter.
+constexpr float kMinus3dB = 0.70710678f;
+// The limiter's ceiling, 0.89 of full scale (about -1 dBFS), as a sample:
+// 0.89 x 32768 = 29163.52 rounds to at most this.
+constexpr int kCeilingSample = 29164;
+// Full scale, which no mix may reach.
+constexpr int kFullScale = 32767;
 
 // Runs a signal (the same on both sides, 1.0 is full scale) through a fresh
 // master stage, in uneven blocks as a device asks for them, and returns the
@@ -51,7 +57,7 @@ std::vector<int> throughMaster(const std::function<float(int)>& signal, int fram
 
 int expectedBelowCeiling(float value)
 {
-    return static_cast<int>(std::lrint(value * MasterStage::kHeadroom * 32768.0f));
+    return static_cast<int>(std::lrint(value * kMinus3dB * 32768.0f));
 }
 
 float tone(int frame, float level, float hertz = 440.0f)
@@ -62,7 +68,7 @@ float tone(int frame, float level, float hertz = 440.0f)
 TEST(MasterStage, AMixUnderTheCeilingOnlyLosesTheHeadroomAndComesLate)
 {
     // Above full scale, but just under the ceiling once the headroom is off.
-    constexpr float kLevel = 0.98f * MasterStage::kCeiling / MasterStage::kHeadroom;
+    constexpr float kLevel = 0.98f * 0.89f / kMinus3dB;
     const auto signal = [](int frame) {
         return tone(frame, kLevel) * (frame % 3 == 0 ? 1.0f : 0.9f);
     };
@@ -99,6 +105,7 @@ TEST(MasterStage, NoSignalEverReachesFullScale)
             peak = std::max(peak, std::abs(sample));
         }
         EXPECT_LE(peak, kCeilingSample) << c.name;
+        EXPECT_LT(peak, kFullScale) << c.name;
         // Limited, not silenced.
         EXPECT_GT(peak, kCeilingSample * 9 / 10) << c.name;
     }
@@ -210,6 +217,89 @@ TEST(VoiceBank, VoicesPlayTheirSoundOnceOrInALoopOnBothSides)
     EXPECT_EQ(wrap.right, levels({-1998, -2000, -2}));
     render(bank, 10 * 1000);
     EXPECT_TRUE(bank.isPlaying(looping));
+}
+
+// A sound that holds one level throughout: {level} is one channel, {left,
+// right} two.
+PcmSound steadySound(std::vector<std::int16_t> sides, int frames = 500)
+{
+    PcmSound sound;
+    sound.channels = static_cast<int>(sides.size());
+    for (int frame = 0; frame < frames; ++frame) {
+        sound.samples.insert(sound.samples.end(), sides.begin(), sides.end());
+    }
+    return sound;
+}
+
+struct SteadyVoice {
+    std::vector<std::int16_t> sides;
+    float volume;
+};
+
+// Once the look-ahead has passed, the sum of every voice, turned down by
+// 3 dB: the expected sides are worked out by hand.
+TEST(VoiceBank, VoicesPlayingAtOnceAddUpOnEachSide)
+{
+    const struct {
+        const char* name;
+        std::vector<SteadyVoice> voices;
+        int left;
+        int right;
+    } cases[] = {
+        // 4000 x 0.70710678 = 2828.43
+        {"two mono voices", {{{1000}, 1.0f}, {{3000}, 1.0f}}, 2828, 2828},
+        // 1500 x 0.70710678 = 1060.66
+        {"three mono voices, one pulling the other way",
+         {{{1000}, 1.0f}, {{3000}, 1.0f}, {{-2500}, 1.0f}},
+         1061,
+         1061},
+        // 500 + 6000 = 6500; x 0.70710678 = 4596.19
+        {"two mono voices at their volumes", {{{1000}, 0.5f}, {{3000}, 2.0f}}, 4596, 4596},
+        // left 3000 (2121.32), right 500 (353.55)
+        {"a mono voice, then a stereo one", {{{1000}, 1.0f}, {{2000, -500}, 1.0f}}, 2121, 354},
+        {"a stereo voice, then a mono one", {{{2000, -500}, 1.0f}, {{1000}, 1.0f}}, 2121, 354},
+        // left -3000 (-2121.32), right 5000 (3535.53)
+        {"two stereo voices", {{{-1000, 2000}, 1.0f}, {{-2000, 3000}, 1.0f}}, -2121, 3536},
+    };
+    for (const auto& c : cases) {
+        std::vector<PcmSound> sounds;
+        for (const SteadyVoice& voice : c.voices) {
+            sounds.push_back(steadySound(voice.sides));
+        }
+        VoiceBank bank;
+        for (std::size_t i = 0; i < sounds.size(); ++i) {
+            bank.play(&sounds[i], false, c.voices[i].volume);
+        }
+        render(bank, kDelay);
+        const Rendered mixed = render(bank, 3);
+        EXPECT_EQ(mixed.left, std::vector<int>(3, c.left)) << c.name;
+        EXPECT_EQ(mixed.right, std::vector<int>(3, c.right)) << c.name;
+    }
+}
+
+TEST(VoiceBank, AVoiceStartedAtANegativeVolumeIsSilentAndTakesNothingAway)
+{
+    for (const float volume : {-1.0f, -0.25f, -4.0f}) {
+        SCOPED_TRACE(volume);
+        PcmSound loud = steadySound({3000});
+        PcmSound negative = steadySound({1000});
+        VoiceBank bank;
+        const int alone = bank.play(&negative, false, volume);
+        render(bank, kDelay);
+        const Rendered silent = render(bank, 3);
+        EXPECT_EQ(silent.left, std::vector<int>(3, 0)) << "a voice started below 0 is heard";
+        EXPECT_EQ(silent.right, std::vector<int>(3, 0)) << "a voice started below 0 is heard";
+        EXPECT_TRUE(bank.isPlaying(alone));
+
+        bank.stopAll();
+        bank.play(&loud, false, 1.0f);
+        bank.play(&negative, false, volume);
+        render(bank, kDelay);
+        // 3000 x 0.70710678 = 2121.32, as if the second voice were not there.
+        const Rendered beside = render(bank, 3);
+        EXPECT_EQ(beside.left, std::vector<int>(3, 2121)) << "a voice started below 0 subtracts";
+        EXPECT_EQ(beside.right, std::vector<int>(3, 2121)) << "a voice started below 0 subtracts";
+    }
 }
 
 TEST(VoiceBank, VolumeScalesAndAPausedVoiceHoldsItsPlace)

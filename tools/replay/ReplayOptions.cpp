@@ -97,6 +97,8 @@ const char* fullUsageText()
            "  --input FILE        key script, '-' for standard input (default: no keys)\n"
            "  --trace             print one line per platform call\n"
            "  --state             print one state line at the end of every frame\n"
+           "  --checksums         print the state checksum at the end of every frame, after\n"
+           "                      its state line: <frame> checksum <16 hex digits>\n"
            "  --from F, --to T    print only frames F to T (start-up is frame 0)\n"
            "  --start-wave N      after the new-game reset, make wave N (1-16) the next wave\n"
            "  --set NAME=VALUE    after every new-game reset set one value; bossHp sets the\n"
@@ -219,6 +221,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             options.trace = true;
         } else if (option == "--state") {
             options.state = true;
+        } else if (option == "--checksums") {
+            options.checksums = true;
         } else if (option == "--from") {
             if (!takeInt(0, 2147483647LL, number)) {
                 return false;

@@ -26,6 +26,7 @@ struct Options {
     std::string input;         // empty: no keys; "-": standard input
     bool trace = false;
     bool state = false;
+    bool checksums = false;  // the state checksum of every frame, as recordings carry it
     int from = 0;
     int to = -1;  // -1: no upper bound
     std::optional<int> startWave;

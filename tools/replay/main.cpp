@@ -3,6 +3,10 @@
 // asked of the platform and what state it is in, frame by frame.
 
 #include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <filesystem>
 #include <memory>
 
@@ -11,10 +15,12 @@
 #include "StateJson.h"
 #include "WavWriter.h"
 #include "app/Game.h"
+#include "core/StateChecksum.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/ChecksumCheck.h"
 #include "shell/KeyPlayer.h"
 #include "shell/KeyScript.h"
+#include "shell/Version.h"
 #ifndef VARKELO_HEADLESS_ONLY
 #include "platform/sdl/GameAssetCheck.h"
 #endif
@@ -120,7 +126,13 @@ int run(int argc, char** argv)
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 2;
         }
+        if (recording.cutOff) {
+            std::fprintf(stderr, "varkelo-replay: %s: %s\n", shownLine(options.input).c_str(),
+                         cutOffNote(recording).c_str());
+        }
         if (recording.isRecording) {
+            std::fputs(otherVersionNotice("varkelo-replay", options.input, recording).c_str(),
+                       stderr);
             useRecording(recording, options);
         }
     }
@@ -198,9 +210,16 @@ int run(int argc, char** argv)
     KeyPlayer keys(recording.events);
 
     auto printState = [&](int frame) {
-        if (options.state && inRange(options, frame)) {
+        if (!inRange(options, frame)) {
+            return;
+        }
+        if (options.state) {
             const std::string line = std::to_string(frame) + " state " + stateJson(*g) + "\n";
             std::fputs(line.c_str(), stdout);
+        }
+        if (options.checksums) {
+            std::printf("%d checksum %016llx\n", frame,
+                        static_cast<unsigned long long>(stateChecksum(*g)));
         }
     };
 
@@ -245,5 +264,9 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // The output is the same bytes on every system: no CR before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     return varkelo::replay::run(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "maths/AngleMath.h"
 #include "platform/sdl/PageReadback.h"
 #include "platform/sdl/PageUpload.h"
 
@@ -52,12 +53,33 @@ void main()
 }
 )";
 
-// An sRGB byte in linear light, as 0..65535.
+// The fifth root of a in (0, 1], by Newton's steps from above, which only
+// come down: the first step that does not is the end.
+double fifthRoot(double a)
+{
+    double root = 1.0;
+    for (;;) {
+        const double square = root * root;
+        const double next = root - (square * square * root - a) / (5.0 * square * square);
+        if (!(next < root)) {
+            return root;
+        }
+        root = next;
+    }
+}
+
+// An sRGB byte in linear light, as 0..65535: ((c + 0.055) / 1.055) to the
+// power 2.4, which is its square times the fifth root of its square.
 std::uint16_t linearOfSrgbByte(int byte)
 {
     const double c = byte / 255.0;
-    const double linear = c < 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    return static_cast<std::uint16_t>(std::lround(linear * 65535.0));
+    double linear = c / 12.92;
+    if (c >= 0.04045) {
+        const double base = (c + 0.055) / 1.055;
+        const double square = base * base;
+        linear = square * fifthRoot(square);
+    }
+    return static_cast<std::uint16_t>(linear * 65535.0 + 0.5);
 }
 
 bool compileShader(GLenum type, const char* source, GLuint& shader, std::string& error)
@@ -412,8 +434,8 @@ void GlRenderer::drawTurnedTiles(const Sprite& sprite, float x, float y, float s
     // neighbouring tiles share their corners exactly and leave no seam.
     x = truncated(x);
     y = truncated(y);
-    const float c = angle == 0.0f ? 1.0f : std::cos(angle);
-    const float s = angle == 0.0f ? 0.0f : std::sin(angle);
+    const float c = angle == 0.0f ? 1.0f : angleCos(angle);
+    const float s = angle == 0.0f ? 0.0f : angleSin(angle);
     auto corner = [&](float px, float py, float& outX, float& outY) {
         const float across = px * scaleX;
         const float down = py * scaleY;
@@ -449,8 +471,8 @@ void GlRenderer::addCorners(int page, RunKind kind, const float (&corners)[8], f
 
 void GlRenderer::turnQuad(Vertex* v, float angle, float w, float h)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    const float c = angleCos(angle);
+    const float s = angleSin(angle);
     const float acrossX = w * c;
     const float acrossY = w * s;
     const float downX = -h * s;

@@ -1,7 +1,9 @@
 #include "platform/sdl/PageUpload.h"
 
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 namespace varkelo {
 
@@ -91,7 +93,10 @@ void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
             pictures[handle].onPage = true;
         }
     }
+#ifdef __GLIBC__
+    // glibc keeps freed memory for itself unless asked to give it back.
     malloc_trim(0);
+#endif
 }
 
 }  // namespace varkelo

@@ -1,7 +1,11 @@
 #include "platform/sdl/QuietStderr.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
@@ -10,11 +14,19 @@ namespace varkelo {
 QuietStderr::QuietStderr()
 {
     std::fflush(stderr);
+#ifdef _WIN32
+    const int nowhere = ::_open("NUL", _O_WRONLY | _O_NOINHERIT);
+    if (nowhere < 0) {
+        return;
+    }
+    saved_ = ::_dup(STDERR_FILENO);
+#else
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (nowhere < 0) {
         return;
     }
     saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+#endif
     if (saved_ >= 0 && ::dup2(nowhere, STDERR_FILENO) < 0) {
         ::close(saved_);
         saved_ = -1;

@@ -1,7 +1,13 @@
 #include "platform/sdl/ResourceFolder.h"
 
 #include <SDL.h>
+#ifdef _WIN32
+#include <direct.h>
+
+#include "platform/WideText.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +36,10 @@ void enterResourceFolder()
     if (chosen >= 0) {
         candidates.resize(static_cast<std::size_t>(chosen) + 1);
     }
+#ifdef _WIN32
+    // SDL gives the executable's folder in UTF-8.
+    const auto chdir = [](const char* path) { return _wchdir(widen(path).c_str()); };
+#endif
     if (chosen > 0 && chdir(candidates.back().path.c_str()) != 0) {
         std::fprintf(stderr, "Cannot change into %s, where Resources/ is\n",
                      candidates.back().path.c_str());

@@ -1,7 +1,9 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <SDL_mixer.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +33,9 @@
 #include "platform/sdl/VoiceMixer.h"
 #include "platform/sdl/WindowFit.h"
 #include "platform/sdl/WindowIcon.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace varkelo {
 
@@ -184,6 +189,10 @@ struct SdlPlatform::Impl {
 
     void toggleFullscreen()
     {
+#ifdef __EMSCRIPTEN__
+        // The page switches its own fullscreen, inside the key press.
+        return;
+#endif
         if (window != nullptr) {
             SDL_SetWindowFullscreen(window,
                                     isFullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -278,8 +287,18 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
 {
     Impl& p = *impl_;
     if (p.window != nullptr) {
+#ifdef __EMSCRIPTEN__
+        // The page's canvas outlives a run: the next one only needs sound.
+        p.mixer.open();
+        p.frameEnd = Clock::now();
+#endif
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // The frames wait for the browser's animation frames (web::waitForNextFrame),
+    // not for a swap.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         p.failToStart(std::string("Cannot start video: ") + SDL_GetError());
     }
@@ -380,6 +399,11 @@ bool SdlPlatform::pumpMessages()
     if (impl_->pads.takePausePress()) {
         impl_->requests.togglePause = true;
     }
+#ifdef __EMSCRIPTEN__
+    if (web::takeDroppedRecording()) {
+        quit = true;
+    }
+#endif
     impl_->fitToFrame();
     return quit;
 }
@@ -462,6 +486,10 @@ void SdlPlatform::finishFrame()
     if (!p.pacingOn) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    web::waitForNextFrame();
+    return;
+#endif
 
     // A quick frame sleeps in 1 ms steps until the frame time is up; the
     // last step only sleeps what is left.
@@ -487,6 +515,12 @@ void SdlPlatform::setFramePacing(bool on)
 
 void SdlPlatform::closeWindow()
 {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas, pictures, sounds and sound device stay for the next
+    // run; only the voices end with this one.
+    impl_->mixer.close();
+    return;
+#endif
     impl_->close();
 }
 

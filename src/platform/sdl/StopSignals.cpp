@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 
 namespace varkelo {
 
@@ -38,6 +40,14 @@ extern "C" void endAtOnce(int)
     _exit(stopExitCode);
 }
 
+// Passes the signal on as SIGTERM, to whatever handles that now.
+extern "C" void stopAsOnTerm(int)
+{
+    const int error = errno;
+    raise(SIGTERM);
+    errno = error;
+}
+
 }  // namespace
 
 void endAtOnceOnStopSignals(int exitCode)
@@ -50,6 +60,25 @@ void endAtOnceOnStopSignals(int exitCode)
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void endOnHangUpAsOnStop()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = stopAsOnTerm;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace varkelo

@@ -8,4 +8,11 @@ namespace varkelo {
 // load-failure message box.
 void endAtOnceOnStopSignals(int exitCode);
 
+// From this call on, SIGHUP (the terminal that started the game was closed)
+// and SIGQUIT end the game as SIGTERM does, at every stage: in play through
+// the quit message, so that the run ends cleanly with its recording whole.
+// SIGPIPE is ignored: writing to a closed pipe fails and the game goes on. A
+// signal that was ignored when the game started (as under nohup) stays so.
+void endOnHangUpAsOnStop();
+
 }  // namespace varkelo

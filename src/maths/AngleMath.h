@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StrictFloat.h"
+#include "maths/StrictFloat.h"
 
 // The game's own cosine, sine and arctangent of floats. They use nothing but
 // IEEE additions, subtractions, multiplications and divisions, each rounded

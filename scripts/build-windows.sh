@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Cross-builds the game and the replay tool for 64-bit Windows with Debian's
+# MinGW-w64 (posix threads) and packs them, with the Resources/ of a native
+# build, into build-windows/Varkelo-VERSION-windows-x64.zip:
+#   varkelo.exe          the game, a windowed program with its icon inside
+#   varkelo-replay.exe   the replay tool, a console program
+#   Resources/           made by the native generator
+#   README.txt           what a Windows player does with it
+# Both programs are linked statically: no DLL goes beside them. The
+# libraries Debian does not ship for Windows (SDL2, SDL2_image with libpng,
+# SDL2_mixer, libmpg123, libepoxy) are built from Debian's source packages by
+# scripts/ports/build-deps.sh and kept (see VARKELO_PORTS_DEPS in
+# scripts/ports/env.sh); the tool chain is installed on demand.
+#   build-windows.sh [--native DIR]
+#     --native DIR   a native bin/ folder with Resources/ and icons/ (default:
+#                    build one, headless only, in build-windows/native)
+# Each step says how long it took. Exit 0 when the zip was written.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/.." && pwd)
+# The port scripts keep their libraries under build-ports/deps unless told.
+# shellcheck source=ports/env.sh
+. "$here/ports/env.sh"
+out=$repo/build-windows
+mkdir -p "$out"
+
+native=
+while (($# > 0)); do
+  case $1 in
+  --native)
+    native=$(cd "$2" && pwd)
+    shift 2
+    ;;
+  *)
+    sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 2
+    ;;
+  esac
+done
+
+timings=()
+step() { # step NAME COMMAND...: runs it with its output in build-windows/logs/NAME.log
+  local name=$1
+  shift
+  ports_timed "$out/logs/$name.log" "$name" "$@"
+  timings+=("$(printf '%-16s %7s s' "$name" "$ports_last_seconds")")
+}
+
+step toolchain "$here/ports/toolchains.sh" windows
+step deps "$here/ports/build-deps.sh" windows stb sdl2 mpg123 png sdl2_image sdl2_mixer epoxy
+
+# --- Resources/ and the icons from the native generator.
+if [[ -z $native ]]; then
+  native_build() {
+    cmake -S "$repo" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVARKELO_HEADLESS_ONLY=ON -DVARKELO_BUILD_TESTS=OFF -DVARKELO_WERROR=ON
+    cmake --build "$out/native" --parallel "$ports_jobs"
+  }
+  step native native_build
+  native=$out/native/bin
+fi
+[[ -d $native/Resources && -d $native/icons ]] || {
+  echo "$0: $native has no Resources/ and icons/" >&2
+  exit 1
+}
+icons=()
+for size in 16 32 48 64 128 256; do
+  icons+=("$native/icons/hicolor/${size}x$size/apps/varkelo.png")
+done
+python3 "$here/make-ico.py" "$out/varkelo.ico" "${icons[@]}"
+
+# --- The game and the tool.
+prefix=$(ports_prefix windows)
+build=$out/cmake
+# A build folder configured against other builds of the libraries starts
+# afresh: CMake keeps what pkg-config said the first time.
+key=$(cat "$ports_deps/windows/stamps/"* | sha256sum)
+if [[ $(cat "$build/.deps-key" 2>/dev/null) != "$key" ]]; then
+  rm -rf "$build"
+  mkdir -p "$build"
+  echo "$key" >"$build/.deps-key"
+fi
+cross_build() {
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARKELO_BUILD_TESTS=OFF \
+    -DVARKELO_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DVARKELO_PORT_PREFIX="$prefix" -DVARKELO_WINDOWS_ICON="$out/varkelo.ico" \
+    -DCMAKE_CXX_FLAGS=
+  cmake --build "$build" --parallel "$ports_jobs" --target varkelo varkelo-replay
+  x86_64-w64-mingw32-strip "$build/bin/varkelo.exe" "$build/bin/varkelo-replay.exe"
+}
+step cross cross_build
+
+# --- The zip.
+version=$(sed -n 's/^project(Varkelo VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+package=Varkelo-$version-windows-x64
+pack() {
+  local stage=$out/stage/$package
+  rm -rf "$out/stage"
+  mkdir -p "$stage"
+  cp "$build/bin/varkelo.exe" "$build/bin/varkelo-replay.exe" "$stage/"
+  cp -r "$native/Resources" "$stage/"
+  rm -f "$stage/Resources/.generated"
+  # Windows' own editors want CR LF.
+  sed 's/$/\r/' "$repo/dist/windows/README.txt" | sed "s/@VERSION@/$version/" >"$stage/README.txt"
+  rm -f "$out/$package.zip"
+  # The same bytes from the same files: no times or owners in the archive.
+  find "$out/stage" -exec touch -h -d @0 {} +
+  (cd "$out/stage" && find "$package" -print | LC_ALL=C sort | zip -X -q -9 "$out/$package.zip" -@)
+}
+step zip pack
+echo "wrote $out/$package.zip ($(du -h "$out/$package.zip" | cut -f 1))"
+echo "timings on $(nproc) cores, $ports_jobs jobs:"
+printf '  %s\n' "${timings[@]}"

@@ -1,0 +1,88 @@
+# Sourced by the port build scripts: where things live and how the Windows and
+# browser tool chains are called.
+#   VARKELO_PORTS_DIR   the build folder of the ports (default: build-ports/)
+#   VARKELO_PORTS_DEPS  where the libraries built for the ports and their
+#                       sources are kept (default: build-ports/deps); one
+#                       outside the work tree outlives a fresh clone
+#   VARKELO_JOBS        parallel build jobs (default: the cores, at most 6)
+
+ports_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+ports_dir=${VARKELO_PORTS_DIR:-$ports_repo/build-ports}
+mkdir -p "$ports_dir"
+ports_dir=$(cd "$ports_dir" && pwd)
+ports_jobs=${VARKELO_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
+ports_deps=${VARKELO_PORTS_DEPS:-$ports_dir/deps}
+mkdir -p "$ports_deps"
+ports_deps=$(cd "$ports_deps" && pwd)
+ports_sources=$ports_deps/src
+
+# The prefix of a target's libraries: windows or wasm.
+ports_prefix() {
+  echo "$ports_deps/$1/prefix"
+}
+
+# Debian's emscripten keeps its prebuilt system libraries in a cache folder
+# that is not ours to write, and is frozen: a library variant that is not
+# there cannot be built. The builds get a copy of their own, unfrozen, into
+# which emcc may add variants built from its own sources (never a port: those
+# would be downloaded, and nothing here asks for one).
+ports_emscripten_env() {
+  local debian_cache version
+  debian_cache=$(em-config CACHE 2>/dev/null || echo /usr/share/emscripten/cache)
+  # em-config answers with the cache in force, which may be ours already.
+  [[ $debian_cache == "$ports_dir/emcache" ]] && debian_cache=/usr/share/emscripten/cache
+  version=$(cat /usr/share/emscripten/emscripten-version.txt 2>/dev/null || echo unknown)
+  export EM_CACHE=$ports_dir/emcache
+  export EM_FROZEN_CACHE= # empty: not frozen
+  if [[ $(cat "$EM_CACHE/.copied-from" 2>/dev/null) != "$debian_cache $version" ]]; then
+    echo "ports: copying emscripten $version's system libraries to $EM_CACHE" >&2
+    rm -rf "$EM_CACHE"
+    mkdir -p "$EM_CACHE"
+    cp -a --reflink=auto "$debian_cache/." "$EM_CACHE/"
+    echo "$debian_cache $version" >"$EM_CACHE/.copied-from"
+  fi
+  # emcc's JavaScript optimiser needs acorn, which Debian keeps here.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+}
+
+# node for a module built by emscripten 3.1.6: node 20's fetch would make the
+# module fetch its .wasm as a URL instead of reading the file.
+ports_node=(node --no-experimental-fetch)
+
+# Wine with a prefix of its own, quiet, without the Mono and Gecko installers
+# (nothing here needs .NET or the HTML engine).
+ports_wine_env() {
+  export WINEPREFIX=$ports_dir/wine
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+}
+ports_wine64() {
+  if command -v wine64 >/dev/null; then
+    command -v wine64
+  elif [[ -x /usr/lib/wine/wine64 ]]; then
+    echo /usr/lib/wine/wine64
+  else
+    echo "ports: no wine64 (Debian package wine64)" >&2
+    return 1
+  fi
+}
+
+# Runs a command with its output in LOG, prints how long it took, and shows the
+# log's end if it fails.
+ports_timed() {
+  local log=$1 label=$2 start status=0
+  shift 2
+  mkdir -p "$(dirname "$log")"
+  start=$(date +%s%N)
+  # In the background, so that set -e holds inside the command: it would not
+  # in the left-hand side of ||.
+  "$@" >"$log" 2>&1 &
+  wait $! || status=$?
+  ports_last_seconds=$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.1f", ns / 1e9 }')
+  if ((status != 0)); then
+    echo "ports: $label failed ($status) after $ports_last_seconds s; the end of $log:" >&2
+    tail -n 40 "$log" >&2
+    return "$status"
+  fi
+  echo "ports: $label took $ports_last_seconds s" >&2
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the web page, tests its frame clock on displays of every rate
+# (tests/web/frame_clock_test.js, in node) and runs the browser tests
+# (tests/web/web_test.py) in
+# Debian's chromium, headless with its software WebGL, against the page served
+# on 127.0.0.1 by Python's http.server.
+#   test-web.sh --native DIR
+#     DIR: the desktop build's bin/ (varkelo-replay with --png, Resources/)
+# Says how long the build and the tests took.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/.." && pwd)
+native=
+while (($# > 0)); do
+  case $1 in
+  --native)
+    native=$(cd "$2" && pwd)
+    shift 2
+    ;;
+  *)
+    sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 2
+    ;;
+  esac
+done
+[[ -x $native/varkelo-replay ]] || {
+  echo "$0: give --native DIR, a desktop build's bin/ with varkelo-replay" >&2
+  exit 2
+}
+
+packages=(chromium chromium-driver python3-selenium python3-pil)
+missing=()
+for package in "${packages[@]}"; do
+  [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true) == "install ok installed" ]] ||
+    missing+=("$package")
+done
+if ((${#missing[@]} > 0)); then
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends \
+    -o DPkg::Lock::Timeout=600 "${missing[@]}"
+fi
+
+start=$SECONDS
+site=$repo/build-web
+"$here/build-web.sh" --native "$native" --out "$site"
+built=$((SECONDS - start))
+
+# A free port, then the server; it goes when this script ends.
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >"$repo/build-ports/logs/web-server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  sleep 0.1
+done
+
+start=$SECONDS
+status=0
+node "$repo/tests/web/frame_clock_test.js" || status=$?
+# Debian's own python3, which has Debian's Selenium.
+/usr/bin/python3 "$repo/tests/web/web_test.py" "http://127.0.0.1:$port/" "$native" "$repo/tests/golden" || status=$?
+echo "web page built in $built s, browser tests took $((SECONDS - start)) s on $(nproc) cores"
+exit $status

@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""The web page in a real browser: Debian's chromium, headless, with its
+software WebGL, driven by chromium-driver through Selenium.
+
+  web_test.py SITE_URL NATIVE_BIN GOLDEN_DIR
+
+NATIVE_BIN holds the desktop build's varkelo-replay (it renders the desktop's
+frames with the game's own renderer and verifies recordings) and varkelo (whose
+--play gives the message for a damaged recording); GOLDEN_DIR holds
+native.rec, a recording made by the desktop game. Prints one line per check;
+exit 0 when all pass, 1 otherwise.
+"""
+import io
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+site, native_bin, golden = sys.argv[1:4]
+replay = os.path.join(native_bin, 'varkelo-replay')
+work = tempfile.mkdtemp(prefix='varkelo-web-test-')
+failures = []
+logs = []
+
+
+def check(name, ok, detail=''):
+    print(('ok     ' if ok else 'FAILED ') + name + (': ' + detail if detail else ''), flush=True)
+    if not ok:
+        failures.append(name)
+
+
+options = webdriver.ChromeOptions()
+# The picture at its own size: a 960 x 960 canvas at a pixel ratio of 1.
+for argument in ['--headless=new', '--disable-gpu', '--enable-unsafe-swiftshader', '--window-size=960,1200',
+                 '--force-device-scale-factor=1', f'--user-data-dir={work}/profile']:
+    options.add_argument(argument)
+if os.geteuid() == 0:
+    options.add_argument('--no-sandbox')
+options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+downloads = os.path.join(work, 'downloads')
+os.makedirs(downloads)
+driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+
+
+def js(script, *args):
+    return driver.execute_script(script, *args)
+
+
+def frames():
+    return js('return Module.varkeloFrame.frames')
+
+
+def wait_for(what, condition, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.2)
+    check(what, False, f'not within {seconds} s')
+    return None
+
+
+def wait_frames(count, seconds=120):
+    target = frames() + count
+    wait_for(f'{count} frames', lambda: frames() >= target, seconds)
+
+
+def press(key, hold=0.15):
+    ActionChains(driver).key_down(key).pause(hold).key_up(key).perform()
+
+
+def picture():
+    """The canvas as the page shows it, 960 x 960 RGB."""
+    shot = Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert('RGB')
+    rect = js('const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]')
+    left, top = round(rect[0]), round(rect[1])
+    return shot.crop((left, top, left + 960, top + 960))
+
+
+def mean_level(image):
+    small = image.resize((60, 60))
+    values = [sum(p) for p in small.getdata()]
+    return sum(values) / len(values) / 3
+
+
+def drain_logs():
+    for entry in driver.get_log('browser'):
+        logs.append(entry)
+    return logs
+
+
+def choose_file(path):
+    driver.find_element('id', 'file').send_keys(path)
+
+
+try:
+    driver.get(site)
+    wait_for('the game runs', lambda: js('return !!window.Module && !!Module.varkeloFrame && '
+                                         'Module.varkeloFrame.frames > 120'), 90)
+    check('canvas is 960 x 960', js('return [canvas.width, canvas.height]') == [960, 960],
+          str(js('return [canvas.width, canvas.height]')))
+
+    # --- The title as the desktop draws it: the page's picture is within one
+    # step per channel of the desktop's frame shown at that moment (the frame
+    # clock's count, read before and after the capture, brackets it).
+    shown_from = frames()
+    page = picture()
+    shown_to = frames() + 2
+    page.save(os.path.join(work, 'page-title.png'))
+    candidates = range(max(1, shown_from - 1), shown_to + 1)
+    subprocess.run([replay, '--frames', str(shown_to), '--png', work, '--png-frames',
+                    f'{candidates[0]}-{candidates[-1]}'], cwd=native_bin, check=True, stdout=subprocess.DEVNULL)
+    best = None
+    for frame in candidates:
+        desktop = Image.open(os.path.join(work, f'frame-{frame:06d}.png')).convert('RGB')
+        difference = ImageChops.difference(desktop, page)
+        off = sum(1 for pixel in difference.getdata() if max(pixel) > 1)
+        if best is None or off < best[1]:
+            best = (frame, off, max(max(band) for band in difference.getextrema()))
+    check('the title matches the desktop frame', best[1] <= 960 * 960 // 1000,
+          f'frame {best[0]} of {candidates[0]}-{candidates[-1]}: {best[1]} pixels more than one step off, '
+          f'the worst {best[2]} steps')
+    severe = [e['message'] for e in drain_logs() if e['level'] == 'SEVERE']
+    check('no console error while loading', not severe, '; '.join(severe)[:300])
+
+    # --- Sound waits for the first key press.
+    check('sound waits for a key', js('return Module.SDL2.audioContext.state') == 'suspended',
+          js('return Module.SDL2.audioContext.state'))
+    press(Keys.SPACE)
+    check('sound runs after the first key',
+          bool(wait_for('the sound starts', lambda: js('return Module.SDL2.audioContext.state') == 'running', 10)))
+
+    # --- The title's music plays: the mix SDL hands to Web Audio is not silence.
+    loudest = wait_for('the music plays', lambda: js(
+        'const b = Module.SDL2.audio && Module.SDL2.audio.currentOutputBuffer;'
+        'if (!b) return 0; const d = b.getChannelData(0); let m = 0;'
+        'for (let i = 0; i < d.length; i++) m = Math.max(m, Math.abs(d[i])); return m'), 10)
+    check('the music plays after the first key', bool(loudest), f'loudest sample {loudest}')
+
+    # --- Space started a game: through the fade (300 frames), then steer
+    # left for a while.
+    wait_frames(330)
+    ActionChains(driver).key_down('a').pause(1.5).key_up('a').perform()
+    wait_frames(20)
+
+    # --- P pauses: the dimmed picture holds; P again resumes.
+    playing = picture()
+    playing.save(os.path.join(work, 'page-play.png'))
+    press('p')
+    wait_frames(10)
+    paused = picture()
+    paused.save(os.path.join(work, 'page-paused.png'))
+    wait_frames(30)
+    still = picture()
+    check('P pauses and the picture holds', paused.tobytes() == still.tobytes()
+          and mean_level(paused) < 0.7 * mean_level(playing),
+          f'levels {mean_level(playing):.1f} playing, {mean_level(paused):.1f} paused')
+    press('p')
+    wait_frames(30)
+    check('P resumes', picture().tobytes() != still.tobytes())
+
+    # --- A hidden tab pauses too.
+    game_tab = driver.current_window_handle
+    driver.switch_to.new_window('tab')
+    time.sleep(1.5)
+    driver.close()
+    driver.switch_to.window(game_tab)
+    wait_frames(10)
+    hidden = picture()
+    wait_frames(30)
+    check('a hidden tab pauses', hidden.tobytes() == picture().tobytes()
+          and mean_level(hidden) < 0.7 * mean_level(playing))
+    press('p')
+    wait_frames(10)
+
+    # --- Escape ends the run; its recording is kept, listed and downloaded,
+    # and the desktop's tool verifies it.
+    press(Keys.ESCAPE)
+    wait_frames(30)
+    time.sleep(2.5)  # the list is brought up to date every 2 s
+    driver.find_element('id', 'list').click()
+    time.sleep(0.5)
+    rows = driver.find_elements('css selector', '#recording-rows tr')
+    check('the recordings are listed', len(rows) >= 2, f'{len(rows)} rows')
+    picture().save(os.path.join(work, 'page-list.png'))
+    names = js('return FS.readdir("/home/web_user/.local/share/varkelo/replays")'
+               '.filter((n) => n.endsWith(".rec")).sort()')
+    # The run that Escape ended is the newest but one: a new one began after it.
+    ended = names[-2] if len(names) >= 2 else ''
+    link = [a for a in driver.find_elements('css selector', 'a.download') if a.get_attribute('download') == ended]
+    if link:
+        link[0].click()
+    saved = os.path.join(downloads, ended)
+    wait_for('the recording is downloaded', lambda: ended and os.path.exists(saved) and
+             open(saved).read().rstrip().split('\n')[-1].startswith('# end'), 20)
+    driver.find_element('id', 'list').click()
+    if ended and os.path.exists(saved):
+        text = open(saved).read()
+        end = int(re.search(r'^# end (\d+)$', text, re.M).group(1))
+        result = subprocess.run([replay, '--input', saved, '--frames', str(end), '--state'], cwd=native_bin,
+                                capture_output=True, text=True)
+        check('the page\'s recording verifies on the desktop', result.returncode == 0,
+              f'exit {result.returncode} {result.stderr.strip()[:200]}')
+        down = re.search(r'^(\d+) down A$', text, re.M)
+        up = re.search(r'^(\d+) up A$', text, re.M)
+        ship = {int(m.group(1)): int(m.group(2)) for m in
+                re.finditer(r'^(\d+) state .*?"ship":\{"x":(-?\d+)', result.stdout, re.M)}
+        moved = down and up and ship.get(int(down.group(1))) is not None and \
+            ship[int(up.group(1))] < ship[int(down.group(1))]
+        check('held A moved the ship left', bool(moved),
+              f'A {down and down.group(1)}-{up and up.group(1)}, x '
+              f'{down and ship.get(int(down.group(1)))} -> {up and ship.get(int(up.group(1)))}')
+
+    # --- A damaged recording is refused with the message "varkelo --play"
+    # gives; play goes on.
+    native = open(os.path.join(golden, 'native.rec')).read().split('\n')
+    native[2] = 'seventy down SPACE'
+    damaged = os.path.join(work, 'damaged.rec')
+    open(damaged, 'w').write('\n'.join(native))
+    tool = subprocess.run([os.path.join(native_bin, 'varkelo'), '--play', damaged], cwd=native_bin,
+                          capture_output=True, text=True)
+    reason = tool.stderr.strip().split('damaged.rec: ', 1)[-1]
+    check('the desktop game refuses the damaged recording', tool.returncode == 2 and 'line 3' in reason, reason)
+    before = frames()
+    choose_file(damaged)
+    shown = wait_for('the damaged recording is refused',
+                     lambda: 'damaged.rec' in (js('return document.getElementById("message").textContent') or '')
+                     and js('return document.getElementById("message").textContent'), 20)
+    check('the refusal says what varkelo --play says', bool(shown) and shown.endswith(reason), f'{shown!r} / {reason!r}')
+    wait_frames(30, 30)
+    check('the game goes on after a refusal', frames() > before + 30)
+
+    # --- The desktop's recording plays in the page to its end (F held runs 4x).
+    drain_logs()
+    choose_file(os.path.join(golden, 'native.rec'))
+    time.sleep(1)
+    ActionChains(driver).key_down('f').perform()
+    ended_line = wait_for('the desktop\'s recording plays to its end',
+                          lambda: [e['message'] for e in drain_logs() if 'played to its end' in e['message'] or
+                                   'does not match' in e['message'] or 'mismatch' in e['message']], 300)
+    ActionChains(driver).key_up('f').perform()
+    check('the desktop\'s recording plays without a mismatch', bool(ended_line) and
+          'the recording played to its end at frame 1984' in ended_line[0], str(ended_line)[:300])
+    severe = [e['message'] for e in drain_logs() if e['level'] == 'SEVERE']
+    check('no console error', not severe, '; '.join(severe)[:3000])
+finally:
+    driver.quit()
+
+print(f'pictures in {work}')
+print('all web checks passed' if not failures else f'{len(failures)} web checks failed: {", ".join(failures)}')
+sys.exit(1 if failures else 0)

@@ -1,0 +1,267 @@
+// The page around the game: the canvas's size, the frame clock, the keys the
+// page takes, sound after the first key press, the recordings kept in the
+// browser's storage and the recordings dropped on the page.
+'use strict';
+(function () {
+  const canvas = document.getElementById('canvas');
+  const hint = document.getElementById('hint');
+  const messageLine = document.getElementById('message');
+  const recordingsBox = document.getElementById('recordings');
+  const recordingRows = document.getElementById('recording-rows');
+  const dropFrame = document.getElementById('drop');
+  const fileChooser = document.getElementById('file');
+  const picture = 960;
+  const home = '/home/web_user';
+  const keptFolder = home + '/.local/share/varkelo';
+  const recordingFolder = keptFolder + '/replays';
+  const droppedFolder = '/dropped';
+
+  // --- Messages: one line at the top of the page, and the console.
+  let messageTimer = 0;
+  function showMessage(text) {
+    messageLine.textContent = text;
+    messageLine.style.display = 'block';
+    clearTimeout(messageTimer);
+    messageTimer = setTimeout(() => { messageLine.style.display = 'none'; }, 8000);
+  }
+
+  // --- The picture fills the space above the hint, square, in device
+  // pixels; SDL's resizable window keeps the canvas's pixels at its CSS size
+  // times the device's pixel ratio, and the game scales into it.
+  function fitCanvas() {
+    const side = Math.max(1, Math.floor(Math.min(window.innerWidth, window.innerHeight - hint.offsetHeight)));
+    canvas.style.width = side + 'px';
+    canvas.style.height = side + 'px';
+    const pixels = Math.max(1, Math.round(side * (window.devicePixelRatio || 1)));
+    if (canvas.width !== pixels || canvas.height !== pixels) {
+      canvas.width = pixels;
+      canvas.height = pixels;
+    }
+  }
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  fitCanvas();
+
+  // --- The frame clock (web/frame-clock.js), counting the frames for the page.
+  const frameClock = {
+    due: 0,
+    frames: 0,
+    shownTimes: [],
+    workTimes: [],
+    resumed: 0,
+    next() {
+      if (this.resumed !== 0) {
+        this.workTimes.push(performance.now() - this.resumed);
+        if (this.workTimes.length > 120) this.workTimes.shift();
+      }
+      return new Promise((resolve) => {
+        const tick = (now) => {
+          const step = varkeloFrameStep(this.due, now);
+          if (!step.run) {
+            requestAnimationFrame(tick);
+            return;
+          }
+          this.due = step.due;
+          this.frames += 1;
+          this.shownTimes.push(now);
+          if (this.shownTimes.length > 120) this.shownTimes.shift();
+          if (canvas.width !== Math.round(parseFloat(canvas.style.width) * (window.devicePixelRatio || 1))) fitCanvas();
+          this.resumed = performance.now();
+          resolve();
+        };
+        requestAnimationFrame(tick);
+      });
+    },
+    // The mean time the game took for a frame, in ms, over the last two seconds.
+    work() {
+      const t = this.workTimes;
+      return t.length ? t.reduce((a, b) => a + b, 0) / t.length : 0;
+    },
+    // Frames a second over the last two seconds.
+    rate() {
+      const t = this.shownTimes;
+      return t.length < 2 ? 0 : (t.length - 1) * 1000 / (t[t.length - 1] - t[0]);
+    },
+  };
+
+  // --- Keys: the game's keys do nothing else in the page; F11 and
+  // Alt+Enter switch the page's fullscreen inside the key press.
+  const takenKeys = new Set(['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'KeyW', 'KeyA',
+    'KeyS', 'KeyD', 'ShiftLeft', 'ShiftRight', 'Digit1', 'Digit2', 'Digit3', 'KeyP', 'Pause', 'Escape',
+    'KeyF', 'Tab', 'Backspace', 'F11']);
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else {
+      document.documentElement.requestFullscreen().catch(() => showMessage('the browser refused full screen'));
+    }
+  }
+  window.addEventListener('keydown', (event) => {
+    resumeSound();
+    if (event.code === 'Escape') Module.varkeloEscapeDown = true;
+    if (event.code === 'F11' || (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter'))) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (takenKeys.has(event.code) && !event.ctrlKey && !event.metaKey) event.preventDefault();
+  }, true);
+  window.addEventListener('keyup', (event) => {
+    if (event.code === 'Escape') Module.varkeloEscapeDown = false;
+    if (takenKeys.has(event.code)) event.preventDefault();
+  }, true);
+  window.addEventListener('mousedown', () => resumeSound());
+
+  // --- Sound: browsers let a page's audio start only after a key press or
+  // click; SDL's audio context is resumed then.
+  function resumeSound() {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+
+  // --- Recordings in the browser's storage: the game writes them where the
+  // desktop game does, into a folder kept in IndexedDB.
+  let storageWorks = false;
+  let syncing = false;
+  let syncAgain = false;
+  function saveRecordings() {
+    if (!storageWorks) return;
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) {
+        storageWorks = false;
+        showMessage('the browser refuses to keep the recordings (storage full or private window); play goes on');
+      } else if (syncAgain) {
+        syncAgain = false;
+        saveRecordings();
+      }
+    });
+  }
+  function recordingFiles() {
+    let names = [];
+    try { names = FS.readdir(recordingFolder); } catch (e) { return []; }
+    // YYYYMMDD-HHMMSS-mmm-SCORE.rec
+    return names.map((name) => /^(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)-(\d{3})-(\d+)\.rec$/.exec(name))
+      .filter((m) => m).map((m) => ({ name: m[0], started: `${m[1]}-${m[2]}-${m[3]} ${m[4]}:${m[5]}:${m[6]}`,
+        score: m[8] })).sort((a, b) => (a.name < b.name ? 1 : -1));
+  }
+  let listedNames = '';
+  const links = [];
+  function listRecordings() {
+    const files = recordingFiles();
+    const names = files.map((f) => f.name).join('/');
+    if (names === listedNames) return;
+    listedNames = names;
+    while (links.length) URL.revokeObjectURL(links.pop());
+    recordingRows.textContent = '';
+    for (const file of files) {
+      const row = recordingRows.insertRow();
+      row.insertCell().textContent = file.started;
+      row.insertCell().textContent = String(Number(file.score));
+      const link = document.createElement('a');
+      link.textContent = 'download';
+      link.download = file.name;
+      link.className = 'download';
+      // Made when asked for: the file grows while its run goes on.
+      link.href = '#';
+      link.addEventListener('click', () => {
+        const data = FS.readFile(recordingFolder + '/' + file.name);
+        const url = URL.createObjectURL(new Blob([data], { type: 'text/plain' }));
+        links.push(url);
+        link.href = url;
+        setTimeout(() => { link.href = '#'; }, 0);
+      });
+      row.insertCell().appendChild(link);
+    }
+    if (!files.length) recordingRows.insertRow().insertCell().textContent = 'none yet';
+  }
+  document.getElementById('list').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    listedNames = null;
+    listRecordings();
+    recordingsBox.style.display = recordingsBox.style.display === 'block' ? 'none' : 'block';
+  });
+
+  // --- A recording dropped on the page or chosen: written into the file
+  // system and handed to the game, which checks it and plays it back.
+  let droppedCount = 0;
+  function playFile(file) {
+    file.arrayBuffer().then((buffer) => {
+      const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_') || 'recording';
+      const folder = `${droppedFolder}/${++droppedCount}`;
+      FS.mkdirTree(folder);
+      FS.writeFile(`${folder}/${name}`, new Uint8Array(buffer));
+      Module.varkeloDropped.push(`${folder}/${name}`);
+      canvas.focus();
+    });
+  }
+  window.addEventListener('dragover', (event) => { event.preventDefault(); dropFrame.style.display = 'block'; });
+  window.addEventListener('dragleave', () => { dropFrame.style.display = 'none'; });
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dropFrame.style.display = 'none';
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file) playFile(file);
+  });
+  document.getElementById('choose').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    fileChooser.click();
+  });
+  fileChooser.addEventListener('change', () => {
+    if (fileChooser.files[0]) playFile(fileChooser.files[0]);
+    fileChooser.value = '';
+  });
+
+  // --- A failure of the game's code stops the game: said in the page.
+  window.addEventListener('error', (event) => {
+    showMessage('the game stopped: ' + event.message);
+    if (event.error && event.error.stack) console.error(event.error.stack);
+  });
+
+  // --- The module.
+  function printLine(text) {
+    console.log(text);
+    if (/^varkelo: /.test(text)) showMessage(text);
+  }
+  window.Module = {
+    canvas,
+    varkeloFrame: frameClock,
+    varkeloDropped: [],
+    varkeloEscapeDown: false,
+    varkeloMessage: showMessage,
+    print: printLine,
+    printErr: printLine,
+    preRun: [() => {
+      ENV.HOME = home;
+      FS.mkdirTree(keptFolder);
+      let opened = false;
+      try {
+        if (typeof indexedDB !== 'undefined') {
+          FS.mount(IDBFS, {}, keptFolder);
+          opened = true;
+        }
+      } catch (e) { opened = false; }
+      if (!opened) {
+        showMessage('the browser has no storage for the recordings (private window?); play goes on');
+        return;
+      }
+      addRunDependency('recordings');
+      FS.syncfs(true, (error) => {
+        if (error) {
+          showMessage('the browser refuses to keep the recordings (storage full or private window); play goes on');
+        } else {
+          storageWorks = true;
+        }
+        removeRunDependency('recordings');
+      });
+    }],
+    onRuntimeInitialized() {
+      canvas.focus();
+      setInterval(() => { saveRecordings(); listRecordings(); }, 2000);
+      window.addEventListener('pagehide', saveRecordings);
+      document.addEventListener('visibilitychange', () => { if (document.hidden) saveRecordings(); });
+    },
+  };
+})();
