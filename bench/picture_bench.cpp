@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
 namespace {
 

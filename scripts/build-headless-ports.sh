@@ -135,7 +135,10 @@ build_windows() {
 }
 for target in "${targets[@]}"; do
   mkdir -p "$ports_dir/$target"
-  step "$target-deps" "$here/ports/build-deps.sh" "$target" stb mpg123
+  # The Windows tool reads pictures with libpng, the browser's with stb_image.
+  libraries=(stb mpg123)
+  [[ $target == windows ]] && libraries+=(png)
+  step "$target-deps" "$here/ports/build-deps.sh" "$target" "${libraries[@]}"
   step "$target-build" "build_$target"
 done
 

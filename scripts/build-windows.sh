@@ -7,8 +7,8 @@
 #   Resources/           made by the native generator
 #   README.txt           what a Windows player does with it
 # Both programs are linked statically: no DLL goes beside them. The
-# libraries Debian does not ship for Windows (SDL2, SDL2_image with libpng,
-# SDL2_mixer, libmpg123, libepoxy) are built from Debian's source packages by
+# libraries Debian does not ship for Windows (SDL2, libpng, SDL2_mixer,
+# libmpg123, libepoxy) are built from Debian's source packages by
 # scripts/ports/build-deps.sh and kept (see VARKELO_PORTS_DEPS in
 # scripts/ports/env.sh); the tool chain is installed on demand.
 #   build-windows.sh [--native DIR]
@@ -47,7 +47,7 @@ step() { # step NAME COMMAND...: runs it with its output in build-windows/logs/N
 }
 
 step toolchain "$here/ports/toolchains.sh" windows
-step deps "$here/ports/build-deps.sh" windows stb sdl2 mpg123 png sdl2_image sdl2_mixer epoxy
+step deps "$here/ports/build-deps.sh" windows stb sdl2 mpg123 png sdl2_mixer epoxy
 
 # --- Resources/ and the icons from the native generator.
 if [[ -z $native ]]; then

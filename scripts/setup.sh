@@ -20,7 +20,7 @@ done
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libepoxy-dev
+  libsdl2-dev libpng-dev libsdl2-mixer-dev libmpg123-dev libepoxy-dev
   libmp3lame-dev libstb-dev libgl1-mesa-dri libegl-mesa0
 )
 test_packages=(

@@ -4,8 +4,8 @@
 # build-ports/deps/TARGET/prefix (see VARKELO_PORTS_DEPS in env.sh). Each library is rebuilt only when its source
 # version, this recipe or the compiler changes.
 #   build-deps.sh windows|wasm [LIBRARY...]     (default: stb sdl2 mpg123)
-# LIBRARY: stb, sdl2, mpg123; for the game on Windows also png, sdl2_image,
-# sdl2_mixer and epoxy (the last needs meson).
+# LIBRARY: stb, sdl2, mpg123; for Windows also png (the game and the tool),
+# sdl2_mixer and epoxy (the game; the last needs meson).
 # stb: libstb-dev's header-only libraries, linked into the prefix's include/
 # so that <stb/stb_image.h> is found by both cross compilers; always done.
 # Each build's time goes to build-ports/deps/TARGET/timings.txt.
@@ -115,23 +115,6 @@ recipe_png() {
   static_only_pc "$prefix/lib/pkgconfig/libpng16.pc"
 }
 
-# Only PNG, decoded and saved by libpng, linked in; none of the other formats
-# and no samples.
-recipe_sdl2_image() {
-  local source=$1 build=$2 format formats=()
-  for format in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
-    formats+=("-DSDL2IMAGE_$format=OFF")
-  done
-  configure_cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
-    -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON "${formats[@]}"
-  cmake --build "$build" --parallel "$ports_jobs"
-  cmake --install "$build"
-  # Its build writes a pkg-config file only for a shared library.
-  write_pc SDL2_image "image loading for SDL2" "$(basename "$source")" "sdl2 libpng16" -lSDL2_image
-}
-
 # write_pc NAME DESCRIPTION VERSION REQUIRES LIBS: a pkg-config file for a
 # static library installed in the prefix whose own build writes none.
 write_pc() {
@@ -202,7 +185,7 @@ CROSS
 }
 
 declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123 [png]=libpng1.6
-  [sdl2_image]=libsdl2-image [sdl2_mixer]=libsdl2-mixer [epoxy]=libepoxy)
+  [sdl2_mixer]=libsdl2-mixer [epoxy]=libepoxy)
 
 for library in "${libraries[@]}"; do
   [[ $library == stb ]] && continue # linked above

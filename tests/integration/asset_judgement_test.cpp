@@ -14,7 +14,7 @@
 #include "TestSupport.h"
 #include "platform/LoadFailure.h"
 #include "platform/PictureBudget.h"
-#include "platform/sdl/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "sdl_test_support.h"
 

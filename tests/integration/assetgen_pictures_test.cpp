@@ -1,8 +1,6 @@
 // The generated pictures as the game's image loader reads them: the see-through
 // parts the game draws into, the clear areas its numbers go on, seamless
 // backdrops and the pixel-art rules every picture follows.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/picture/PictureFile.h"
 
 namespace {
 
@@ -46,22 +46,18 @@ fs::path images()
 Picture load(const std::string& relative)
 {
     Picture p;
-    SDL_Surface* loaded = IMG_Load((images() / relative).string().c_str());
-    if (loaded == nullptr) {
-        ADD_FAILURE() << relative << ": " << IMG_GetError();
+    varkelo::DecodedPicture decoded;
+    std::string error;
+    if (!varkelo::decodePicture((images() / relative).string().c_str(), decoded, error)) {
+        ADD_FAILURE() << relative << ": " << error;
         return p;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    p.width = rgba->w;
-    p.height = rgba->h;
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            p.pixels.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
-        }
+    p.width = decoded.width;
+    p.height = decoded.height;
+    for (std::size_t at = 0; at + 3 < decoded.rgba.size(); at += 4) {
+        p.pixels.push_back(
+            {decoded.rgba[at], decoded.rgba[at + 1], decoded.rgba[at + 2], decoded.rgba[at + 3]});
     }
-    SDL_FreeSurface(rgba);
     return p;
 }
 
@@ -117,11 +113,7 @@ Rect visible(const Picture& p)
     return b;
 }
 
-class GeneratedPictures : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0); }
-    static void TearDownTestSuite() { IMG_Quit(); }
-};
+class GeneratedPictures : public ::testing::Test {};
 
 TEST_F(GeneratedPictures, SidePanelIsOpenExactlyOverThePlayfieldAndTheReels)
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sdl/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
 namespace varkelo {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "platform/sdl/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
 namespace varkelo {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/picture/PictureFile.h"
 #include "platform/sdl/DisplayCheck.h"
-#include "platform/sdl/PictureFile.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "sdl_test_support.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture/PictureFile.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/OffscreenRenderer.h"
-#include "platform/sdl/PictureFile.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {

@@ -13,7 +13,7 @@ floor_of() {
     case $1 in
         maths) echo 0 ;;
         platform) echo 0 ;;
-        platform/audio) echo 0 ;;
+        platform/audio | platform/picture) echo 0 ;;
         platform/headless | platform/sdl | platform/web) echo 1 ;;
         core) echo 2 ;;
         player | enemy | render) echo 3 ;;

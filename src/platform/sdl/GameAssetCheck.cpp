@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/sdl/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
 namespace varkelo {
 

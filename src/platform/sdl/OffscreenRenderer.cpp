@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "platform/picture/PictureFile.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
-#include "platform/sdl/PictureFile.h"
 
 namespace varkelo {
 

@@ -1,5 +1,5 @@
-// The browser's picture files: decoded with stb_image, as the headless
-// backend checks them, in place of SDL2_image.
+// The browser's picture files: read and written with stb_image, in place of
+// libpng, which the browser build has no port of.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -9,9 +9,12 @@
 #include <cstring>
 
 #include "platform/PictureHeader.h"
-#include "platform/sdl/PictureFile.h"
+#include "platform/picture/PictureFile.h"
 
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

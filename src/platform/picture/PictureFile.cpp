@@ -1,7 +1,7 @@
-#include "platform/sdl/PictureFile.h"
+// The game's one PNG reader and writer, for the window, the headless
+// backend's checks and the replay tool alike: libpng.
+#include "platform/picture/PictureFile.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 
 #include <cstdio>
@@ -126,19 +126,60 @@ bool decodePicture(const char* path, DecodedPicture& picture, std::string& error
     return true;
 }
 
+namespace {
+
+// Writes 8-bit RGBA rows to an open file as a PNG with libpng's default
+// filtering and compression. As readPng, only trivially destroyed objects.
+bool writePng(std::FILE* file, const std::uint8_t* rgba, int width, int height, PngTrouble& trouble)
+{
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &trouble, onPngError, onPngWarning);
+    if (png == nullptr) {
+        std::snprintf(trouble.message, sizeof trouble.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        if (trouble.message[0] == 0) {
+            std::snprintf(trouble.message, sizeof trouble.message, "out of memory");
+        }
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, rgba + stride * static_cast<std::size_t>(y));
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
 bool writePngFile(const std::string& path, const std::uint8_t* rgba, int width, int height,
                   std::string& error)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        error = SDL_GetError();
+    if (width <= 0 || height <= 0) {
+        error = path + ": no picture to write";
         return false;
     }
-    const int written = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (written != 0) {
-        error = path + ": " + IMG_GetError();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    PngTrouble trouble;
+    const bool written = writePng(file, rgba, width, height, trouble);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = path + ": " + (written ? "cannot be written" : trouble.message);
+        std::remove(path.c_str());
         return false;
     }
     return true;
