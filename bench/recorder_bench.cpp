@@ -8,6 +8,7 @@
 #include "app/Game.h"
 #include "core/StateChecksum.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/KeyScript.h"
 #include "shell/Recorder.h"
 
 namespace {
@@ -27,12 +28,33 @@ void BM_RecorderFrame(benchmark::State& state)
         return;
     }
     {
-        varkelo::Recorder recorder;
-        recorder.start(folder, 1, "bench", 0);
+        auto recorder = std::make_unique<varkelo::Recorder>();
+        std::int64_t startMillis = 0;
+        if (!recorder->start(folder, 1, "bench", startMillis)) {
+            state.SkipWithError("the recording does not start");
+        }
         for (auto _ : state) {
+            // A recording ends with its 24 hours of frames: then a new one,
+            // a second later in name, starts outside the timing, so that
+            // every frame measured goes into a recording.
+            if (g->frameCount == varkelo::kMaxFrames) [[unlikely]] {
+                state.PauseTiming();
+                recorder->finish();
+                recorder = std::make_unique<varkelo::Recorder>();
+                g->frameCount = 0;
+                startMillis += 1000;
+                if (!recorder->start(folder, 1, "bench", startMillis)) {
+                    state.SkipWithError("the recording does not start again");
+                    break;
+                }
+                state.ResumeTiming();
+            }
             ++g->frameCount;
             g->keys.current[varkelo::kKeyD] ^= 1;
-            recorder.afterFrame(*g);
+            recorder->afterFrame(*g);
+        }
+        if (!recorder->active() && g->frameCount != varkelo::kMaxFrames) {
+            state.SkipWithError("the recorder stopped while measured");
         }
     }
     std::filesystem::remove_all(folder);
