@@ -250,26 +250,10 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
     vertexBufferQuads_ = 0;
     reserveBuffers(static_cast<int>(vertices_.size() / 4));
 
-    if (target_ != Target::Window) {
-        glGenTextures(1, &colourTexture_);
-        glBindTexture(GL_TEXTURE_2D, colourTexture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_,
-                               0);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            error = "the sRGB framebuffer object is incomplete";
-            ready_ = true;
-            shutdown();
-            return false;
-        }
+    if (target_ != Target::Window && !makeOffscreenTarget(error)) {
+        ready_ = true;
+        shutdown();
+        return false;
     }
 
     if (epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode")) {
@@ -366,9 +350,39 @@ void GlRenderer::shutdown()
     ready_ = false;
 }
 
+bool GlRenderer::makeOffscreenTarget(std::string& error)
+{
+    if (framebuffer_ != 0) {
+        return true;
+    }
+    glGenTextures(1, &colourTexture_);
+    glBindTexture(GL_TEXTURE_2D, colourTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteTextures(1, &colourTexture_);
+        framebuffer_ = colourTexture_ = 0;
+        error = "the sRGB framebuffer object is incomplete";
+        return false;
+    }
+    return true;
+}
+
 void GlRenderer::setTarget(Target target)
 {
-    if (target == Target::Offscreen && framebuffer_ == 0) {
+    // The offscreen target is made the first time it is asked for: a window
+    // drawn into directly never needs its memory.
+    std::string error;
+    if (target == Target::Offscreen && (!ready_ || !makeOffscreenTarget(error))) {
         return;
     }
     target_ = target;

@@ -78,8 +78,9 @@ public:
 
     bool init(int width, int height, Target target, std::string& error);
     void shutdown();
-    // Where the frames from the next one on are drawn. Offscreen needs the
-    // renderer set up with a target of its own (init with Offscreen).
+    // Where the frames from the next one on are drawn, with the context
+    // current. The offscreen target is made the first time it is used (or
+    // at init with Offscreen); when it cannot be made, the target stays.
     void setTarget(Target target);
     // The offscreen target's colour texture (sRGB), 0 when there is none.
     unsigned pictureTexture() const { return colourTexture_; }
@@ -155,6 +156,7 @@ private:
 
     void rebuildLayout();
     void reserveBuffers(int quads);
+    bool makeOffscreenTarget(std::string& error);
     void gatherCopiedRuns();
     Box boxOfQuad(int quad) const;
     Box boxOfRun(const Run& run) const;
@@ -224,7 +226,7 @@ private:
     unsigned indexBuffer_ = 0;
     int indexQuads_ = 0;
     bool shortIndices_ = true;
-    unsigned framebuffer_ = 0;
+    unsigned framebuffer_ = 0;  // with colourTexture_: the offscreen target, once made
     unsigned colourTexture_ = 0;
     std::vector<unsigned> pageTextures_;
     // Samples the pages without turning their texels into linear light; 0

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
+
 namespace varkelo {
 
 namespace {
@@ -86,44 +88,51 @@ int variantOf(bool wholeScale, bool encodeSrgb)
 bool ScaledPresenter::init(std::string& error)
 {
     shutdown();
-    ready_ = true;  // so that a failure below releases what was made
-    for (int variant = 0; variant < kVariants; ++variant) {
-        const std::string header = std::string("#version 330 core\n#define WHOLE_SCALE ") +
-                                   ((variant & 1) != 0 ? "1" : "0") + "\n#define ENCODE_SRGB " +
-                                   ((variant & 2) != 0 ? "1" : "0") + "\n";
-        const GLuint vertexShader = compile(GL_VERTEX_SHADER, header.c_str(), kVertexShader, error);
-        const GLuint fragmentShader =
-            vertexShader == 0 ? 0
-                              : compile(GL_FRAGMENT_SHADER, header.c_str(), kFragmentShader, error);
-        if (fragmentShader == 0) {
-            glDeleteShader(vertexShader);
-            shutdown();
-            return false;
-        }
-        Program& program = programs_[variant];
-        program.name = glCreateProgram();
-        glAttachShader(program.name, vertexShader);
-        glAttachShader(program.name, fragmentShader);
-        glLinkProgram(program.name);
-        glDeleteShader(vertexShader);
-        glDeleteShader(fragmentShader);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            char log[1024] = {};
-            glGetProgramInfoLog(program.name, sizeof log, nullptr, log);
-            error = std::string("the scaling shaders do not link: ") + log;
-            shutdown();
-            return false;
-        }
-        glUseProgram(program.name);
-        glUniform1i(glGetUniformLocation(program.name, "picture"), 0);
-        program.pictureSize = glGetUniformLocation(program.name, "pictureSize");
-        program.texelsPerPixel = glGetUniformLocation(program.name, "texelsPerPixel");
-    }
     // The core profile draws only with a vertex array bound, even one that
-    // holds nothing.
+    // holds nothing. The programs are compiled when first used: a window
+    // drawn into directly never needs one.
     glGenVertexArrays(1, &vertexArray_);
+    if (vertexArray_ == 0) {
+        error = "no vertex array for the scaling";
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+bool ScaledPresenter::build(int variant, std::string& error)
+{
+    Program& program = programs_[variant];
+    const std::string header = std::string("#version 330 core\n#define WHOLE_SCALE ") +
+                               ((variant & 1) != 0 ? "1" : "0") + "\n#define ENCODE_SRGB " +
+                               ((variant & 2) != 0 ? "1" : "0") + "\n";
+    const GLuint vertexShader = compile(GL_VERTEX_SHADER, header.c_str(), kVertexShader, error);
+    const GLuint fragmentShader =
+        vertexShader == 0 ? 0 : compile(GL_FRAGMENT_SHADER, header.c_str(), kFragmentShader, error);
+    if (fragmentShader == 0) {
+        glDeleteShader(vertexShader);
+        return false;
+    }
+    program.name = glCreateProgram();
+    glAttachShader(program.name, vertexShader);
+    glAttachShader(program.name, fragmentShader);
+    glLinkProgram(program.name);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program.name, sizeof log, nullptr, log);
+        error = std::string("the scaling shaders do not link: ") + log;
+        glDeleteProgram(program.name);
+        program = Program{};
+        return false;
+    }
+    glUseProgram(program.name);
+    glUniform1i(glGetUniformLocation(program.name, "picture"), 0);
+    program.pictureSize = glGetUniformLocation(program.name, "pictureSize");
+    program.texelsPerPixel = glGetUniformLocation(program.name, "texelsPerPixel");
     return true;
 }
 
@@ -134,9 +143,10 @@ void ScaledPresenter::shutdown()
     }
     glDeleteVertexArrays(1, &vertexArray_);
     vertexArray_ = 0;
-    for (Program& program : programs_) {
-        glDeleteProgram(program.name);
-        program = Program{};
+    for (int variant = 0; variant < kVariants; ++variant) {
+        glDeleteProgram(programs_[variant].name);
+        programs_[variant] = Program{};
+        failed_[variant] = false;
     }
     ready_ = false;
 }
@@ -177,8 +187,17 @@ void ScaledPresenter::present(unsigned pictureTexture, int pictureSize, int draw
     }
     glDisable(GL_SCISSOR_TEST);
 
-    if (rect.width > 0) {
-        const Program& program = programs_[variantOf(fit.wholeScale, !windowIsSrgb)];
+    const int variant = variantOf(fit.wholeScale, !windowIsSrgb);
+    if (rect.width > 0 && programs_[variant].name == 0 && !failed_[variant]) {
+        std::string error;
+        if (!build(variant, error)) {
+            // Said once; the window shows its bars without the picture.
+            std::fprintf(stderr, "varkelo: %s\n", error.c_str());
+            failed_[variant] = true;
+        }
+    }
+    if (rect.width > 0 && programs_[variant].name != 0) {
+        const Program& program = programs_[variant];
         glViewport(rect.x, bottom, rect.width, rect.height);
         glUseProgram(program.name);
         glUniform1f(program.pictureSize, static_cast<float>(pictureSize));

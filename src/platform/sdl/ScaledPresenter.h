@@ -15,7 +15,9 @@ namespace varkelo {
 // is in linear light; an sRGB window encodes by itself, any other window
 // gets the encoding from the shader.
 //
-// init, present and shutdown need the OpenGL context current.
+// init, present and shutdown need the OpenGL context current. Each of the
+// four variants of the program (whole scale or not, sRGB window or not) is
+// compiled the first time a picture is presented with it.
 class ScaledPresenter {
 public:
     ScaledPresenter() = default;
@@ -38,8 +40,12 @@ private:
     };
     static constexpr int kVariants = 4;
 
+    // Compiles one variant's program; false, with the reason, when it fails.
+    bool build(int variant, std::string& error);
+
     bool ready_ = false;
-    Program programs_[kVariants];
+    Program programs_[kVariants];  // 0 until first used
+    bool failed_[kVariants] = {};  // would not compile: not tried again
     unsigned vertexArray_ = 0;
 };
 

@@ -184,6 +184,11 @@ struct SdlPlatform::Impl {
             windowIsSrgb && drawableWidth == pictureSize && drawableHeight == pictureSize;
         renderer.setTarget(drawingDirect ? GlRenderer::Target::Window
                                          : GlRenderer::Target::Offscreen);
+        // Without a target of its own (the driver refused one), the picture
+        // goes straight into the window after all.
+        if (!drawingDirect && renderer.pictureTexture() == 0) {
+            drawingDirect = true;
+        }
         renderer.beginFrame();
     }
 
@@ -342,7 +347,11 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
 
     p.windowIsSrgb = defaultFramebufferIsSrgb();
     std::string error;
-    if (!p.renderer.init(width, width, GlRenderer::Target::Offscreen, error)) {
+    // An sRGB window is drawn into directly while it has the picture's size;
+    // the offscreen target is made only once it is needed.
+    if (!p.renderer.init(
+            width, width,
+            p.windowIsSrgb ? GlRenderer::Target::Window : GlRenderer::Target::Offscreen, error)) {
         p.failToStart("Cannot set up drawing: " + error);
     }
     p.rendererReady = true;
