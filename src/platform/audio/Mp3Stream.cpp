@@ -133,6 +133,14 @@ std::shared_ptr<const Bytes> readFile(const char* path)
         return nullptr;
     }
     auto bytes = std::make_shared<Bytes>();
+    // Room for the whole file at once, so that it is not copied as it grows.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) {
+            bytes->reserve(static_cast<std::size_t>(size));
+        }
+    }
+    std::rewind(file);
     unsigned char buffer[65536];
     std::size_t count = 0;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {

@@ -50,6 +50,12 @@ bool readPng(std::FILE* file, std::vector<std::uint8_t>& rgba, int& width, int& 
         }
         return false;
     }
+#if defined(PNG_IGNORE_ADLER32) && defined(PNG_SET_OPTION_SUPPORTED)
+    // Every chunk's CRC is still checked, so a damaged file is refused; the
+    // compressed stream's own checksum over the decoded bytes would only
+    // guard the same bytes a second time, at a tenth of the decoding time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_init_io(png, file);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
