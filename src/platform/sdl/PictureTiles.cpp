@@ -1,7 +1,6 @@
 #include "platform/sdl/PictureTiles.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace varkelo {
@@ -104,15 +103,19 @@ KeptPicture keepPicture(std::vector<std::uint8_t>&& rgba, int width, int height)
         row.offset = offset;
         offset += static_cast<std::size_t>(row.width) * static_cast<std::size_t>(row.height) * 4;
     }
-    std::vector<std::uint8_t> packed(offset);
+    // Appended in the order of the offsets, rectangle by rectangle and row
+    // by row, so that no byte is written twice (the buffer is not cleared
+    // first).
+    std::vector<std::uint8_t> packed;
+    packed.reserve(offset);
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     for (const TileRow& row : picture.tiles) {
         const std::size_t rowBytes = static_cast<std::size_t>(row.width) * 4;
         for (int y = 0; y < row.height; ++y) {
-            std::memcpy(packed.data() + row.offset + rowBytes * static_cast<std::size_t>(y),
-                        picture.rgba.data() + stride * static_cast<std::size_t>(row.y + y) +
-                            static_cast<std::size_t>(row.x) * 4,
-                        rowBytes);
+            const std::uint8_t* from = picture.rgba.data() +
+                                       stride * static_cast<std::size_t>(row.y + y) +
+                                       static_cast<std::size_t>(row.x) * 4;
+            packed.insert(packed.end(), from, from + rowBytes);
         }
     }
     picture.rgba = std::move(packed);
