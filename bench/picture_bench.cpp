@@ -57,8 +57,8 @@ void BM_DecodeEveryPicture(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeEveryPicture)->Unit(benchmark::kMillisecond);
 
-// The same pictures through stb_image, the browser build's reader, into a
-// buffer of the same kind: what the desktop would take with it.
+// The same pictures through stb_image into a buffer of the same kind: what
+// the game would take with that reader instead.
 void BM_DecodeEveryPictureStb(benchmark::State& state)
 {
     const std::vector<std::string> paths = everyPicture();

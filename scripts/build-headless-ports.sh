@@ -135,9 +135,9 @@ build_windows() {
 }
 for target in "${targets[@]}"; do
   mkdir -p "$ports_dir/$target"
-  # The Windows tool reads pictures with libpng, the browser's with stb_image.
-  libraries=(stb mpg123)
-  [[ $target == windows ]] && libraries+=(png)
+  # The tool reads pictures with libpng; the browser has no zlib of its own.
+  libraries=(stb mpg123 png)
+  [[ $target == wasm ]] && libraries=(stb mpg123 zlib png)
   step "$target-deps" "$here/ports/build-deps.sh" "$target" "${libraries[@]}"
   step "$target-build" "build_$target"
 done

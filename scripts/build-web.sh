@@ -3,8 +3,8 @@
 # frame-clock.js,
 # varkelo.js, varkelo.wasm and varkelo.data (the packed Resources/ of the
 # native asset generator). The tool chain comes from Debian's packages
-# (scripts/ports/toolchains.sh), SDL2 and libmpg123 are built for the browser
-# from Debian's source packages (scripts/ports/build-deps.sh), and the page
+# (scripts/ports/toolchains.sh), SDL2, libmpg123, zlib and libpng are built for
+# the browser from Debian's source packages (scripts/ports/build-deps.sh), and the page
 # loads nothing from anywhere else.
 #   build-web.sh [--native DIR] [--out DIR]
 #     --native DIR   a native bin/ folder with Resources/ (default: build a
@@ -62,7 +62,7 @@ resources=$native/Resources
   exit 1
 }
 
-step web-deps "$here/ports/build-deps.sh" wasm stb sdl2 mpg123
+step web-deps "$here/ports/build-deps.sh" wasm stb sdl2 mpg123 zlib png
 
 # clang warns of a char literal as an array index, which GCC does not.
 web_stopgaps=(-Wno-error=char-subscripts)

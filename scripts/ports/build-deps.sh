@@ -4,8 +4,9 @@
 # build-ports/deps/TARGET/prefix (see VARKELO_PORTS_DEPS in env.sh). Each library is rebuilt only when its source
 # version, this recipe or the compiler changes.
 #   build-deps.sh windows|wasm [LIBRARY...]     (default: stb sdl2 mpg123)
-# LIBRARY: stb, sdl2, mpg123; for Windows also png (the game and the tool),
-# sdl2_mixer and epoxy (the game; the last needs meson).
+# LIBRARY: stb, sdl2, mpg123, png (the game and the tool; in the browser
+# after zlib); for the game on Windows also sdl2_mixer and epoxy (the last
+# needs meson).
 # stb: libstb-dev's header-only libraries, linked into the prefix's include/
 # so that <stb/stb_image.h> is found by both cross compilers; always done.
 # Each build's time goes to build-ports/deps/TARGET/timings.txt.
@@ -97,19 +98,49 @@ recipe_mpg123() {
   static_only_pc "$prefix/lib/pkgconfig/libmpg123.pc"
 }
 
-# Debian ships zlib built for Windows (libz-mingw-w64-dev): the prefix's
-# pkg-config finds it there. libpng's own build, without its programs and
-# tests, and only the static library.
-recipe_png() {
+# zlib for the browser (Windows has Debian's libz-mingw-w64-dev): its own
+# configure and make, static only, in a copy of the source (they build in
+# place).
+recipe_zlib() {
   local source=$1 build=$2
-  [[ -f /usr/x86_64-w64-mingw32/lib/pkgconfig/zlib.pc ]] || {
-    echo "$0: no zlib for Windows (Debian package libz-mingw-w64-dev)" >&2
+  [[ $target == wasm ]] || {
+    echo "$0: zlib is built for the browser only" >&2
     return 1
   }
-  ln -sf /usr/x86_64-w64-mingw32/lib/pkgconfig/zlib.pc "$prefix/lib/pkgconfig/zlib.pc"
+  mkdir -p "$build"
+  cp -a "$source/." "$build/source"
+  (
+    cd "$build/source"
+    emconfigure ./configure --static --prefix="$prefix"
+    emmake make -j"$ports_jobs" libz.a
+    emmake make install
+  )
+  # What an earlier build installed goes by this list (see below).
+  printf '%s\n' "$prefix/lib/libz.a" "$prefix/include/zlib.h" "$prefix/include/zconf.h" \
+    "$prefix/lib/pkgconfig/zlib.pc" "$prefix/share/man/man3/zlib.3" >"$build/install_manifest.txt"
+}
+
+# libpng's own build, without its programs and tests, and only the static
+# library. On Windows the prefix's pkg-config finds Debian's zlib built for
+# it (libz-mingw-w64-dev); in the browser, the zlib built above.
+recipe_png() {
+  local source=$1 build=$2 options=()
+  if [[ $target == windows ]]; then
+    [[ -f /usr/x86_64-w64-mingw32/lib/pkgconfig/zlib.pc ]] || {
+      echo "$0: no zlib for Windows (Debian package libz-mingw-w64-dev)" >&2
+      return 1
+    }
+    ln -sf /usr/x86_64-w64-mingw32/lib/pkgconfig/zlib.pc "$prefix/lib/pkgconfig/zlib.pc"
+  else
+    [[ -f $prefix/lib/libz.a ]] || {
+      echo "$0: build zlib for the browser first" >&2
+      return 1
+    }
+    options=(-DZLIB_ROOT="$prefix" -DPNG_HARDWARE_OPTIMIZATIONS=OFF)
+  fi
   configure_cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF \
-    -DPNG_TESTS=OFF -DSKIP_INSTALL_PROGRAMS=ON
+    -DPNG_TESTS=OFF -DSKIP_INSTALL_PROGRAMS=ON "${options[@]}"
   cmake --build "$build" --parallel "$ports_jobs"
   cmake --install "$build"
   static_only_pc "$prefix/lib/pkgconfig/libpng16.pc"
@@ -184,7 +215,7 @@ CROSS
   static_only_pc "$prefix/lib/pkgconfig/epoxy.pc"
 }
 
-declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123 [png]=libpng1.6
+declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123 [zlib]=zlib [png]=libpng1.6
   [sdl2_mixer]=libsdl2-mixer [epoxy]=libepoxy)
 
 for library in "${libraries[@]}"; do

@@ -1,5 +1,6 @@
 // The game's one PNG reader and writer, for the window, the headless
-// backend's checks and the replay tool alike: libpng.
+// backend's checks and the replay tool alike, on the desktop, on Windows and
+// in the browser: libpng.
 #include "platform/picture/PictureFile.h"
 
 #include <png.h>
