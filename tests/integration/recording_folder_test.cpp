@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFiles.h"
 #include "TestSupport.h"
 #include "shell/KeyScript.h"
 #include "shell/Recorder.h"
@@ -26,31 +27,17 @@ namespace varkelo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+// Each test's own folder under the system's temporary folder.
+struct TempFolder : test::TempFolder {
+    TempFolder() : test::TempFolder("varkelo-folder") {}
+};
 
 constexpr unsigned int kSeed = 7;
 constexpr std::int64_t kStartMillis = 1797600000123;  // 2026-12-18 13:20:00.123 UTC
 constexpr std::int64_t kHourMillis = 3'600'000;
-
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/varkelo-folder-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {
