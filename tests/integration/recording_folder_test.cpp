@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,7 +133,9 @@ TEST(RecordingFolder, ARecordingStillBeingWrittenIsNeverTrimmed)
 }
 
 // The trim deletes nothing but the regular files it named itself, and none
-// that is empty (one just made, whose game has yet to lock it).
+// that is empty and new (one just made, whose game has yet to lock it). An
+// empty one untouched for minutes was left by a game that died before its
+// first line, and goes.
 TEST(RecordingFolder, TheTrimDeletesOnlyRegularFilesWithItsNames)
 {
     TempFolder outside;
@@ -154,7 +157,7 @@ TEST(RecordingFolder, TheTrimDeletesOnlyRegularFilesWithItsNames)
         {storedName(0, 1), "file", true},  {storedName(1, 1), "empty", false},
         {storedName(2, 1), "link", false}, {storedName(3, 1), "folder", false},
         {storedName(4, 1), "fifo", false}, {storedName(5, 1) + ".txt", "file", false},
-        {"notes.txt", "file", false},
+        {"notes.txt", "file", false},      {storedName(6, 1), "abandoned", true},
     };
     for (const auto& c : kCases) {
         const fs::path path = folder / c.name;
@@ -163,6 +166,9 @@ TEST(RecordingFolder, TheTrimDeletesOnlyRegularFilesWithItsNames)
             writeFile(path, "x\n");
         } else if (kind == "empty") {
             writeFile(path, "");
+        } else if (kind == "abandoned") {
+            writeFile(path, "");
+            fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(2));
         } else if (kind == "link") {
             fs::create_symlink(outside.path / "precious", path);
         } else if (kind == "folder") {
