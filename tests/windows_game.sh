@@ -9,7 +9,8 @@
 #     window back, and Escape then quits with exit 0; the recording it leaves
 #     in %APPDATA%\Varkelo\replays verifies with the native replay tool;
 #   - a logoff in play (the two messages Windows sends, and Wine's own end of
-#     the session) ends the game with exit 0 and a whole recording;
+#     the session) ends the game with exit 0 and a whole recording, which
+#     --play, given its path in the profile, plays to its end;
 #   - a crash in play (its thread faults at a bad address) still leaves a
 #     recording that ends on the signal and verifies;
 #   - Ctrl+C ends varkelo-replay.exe, its output whole up to a frame's end;
@@ -253,9 +254,10 @@ echo "varkelo-replay.exe --input $windows_path: exit $tool"
   cat "$work/tool.txt"
 }
 
-# --- A logoff in play: the two messages to the window, as Windows sends
-# them, and Wine's own end of the session, which sends them to every window.
-for logoff in messages wineboot; do
+# --- A logoff in play: Wine's own end of the session, which sends the two
+# messages to every window, and the two messages to the window alone, as
+# Windows sends them.
+for logoff in wineboot messages; do
   start_game
   into_play
   if [[ $logoff == messages ]]; then
@@ -268,6 +270,19 @@ for logoff in messages wineboot; do
   [[ $status == 0 ]] || fail "the logoff ($logoff) ended the game with $status"
   check_recording "logoff ($logoff)"
 done
+
+# --- The last of them played back in the window, named by its Windows path
+# in the profile: it plays to its end and the game ends with 0.
+played="C:\\users\\$USER\\AppData\\Roaming\\Varkelo\\replays\\$(basename "$recording")"
+(cd "$elsewhere" && exec "$wine64" "$package/varkelo.exe" --play "$played") >"$work/play.log" 2>&1 &
+game_pid=$!
+wait_for_game 600
+echo "--play $played: exit $status"
+[[ $status == 0 ]] || fail "--play of the profile's recording ended with $status"
+grep -q 'the recording played to its end' "$work/play.log" || {
+  fail "--play did not play the profile's recording to its end"
+  cat "$work/play.log"
+}
 
 # --- A crash in play, with D held: the fault's signal ends the game.
 start_game
