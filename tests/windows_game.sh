@@ -209,7 +209,16 @@ sound=$(grep -c 'runs without sound' "$work/game.log" || true)
 
 picture title
 hold space 0.2
-sleep 6 # the fade to the game
+# The fade to the game lasts 5 s at 60 frames a second, and longer where
+# software drawing on a busy machine gives fewer: it is over once a point of
+# the side panel keeps its colour, and that is not the fade's white.
+panel=
+for _ in $(seq 60); do
+  sleep 0.5
+  now=$(pixels "$window" 700,900)
+  [[ $now == "$panel" && $now != *FFFFFF ]] && break
+  panel=$now
+done
 hold d 1
 picture play
 same_picture title play && fail "Space did not start a game"
