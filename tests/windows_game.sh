@@ -8,8 +8,9 @@
 #     still) and lets it go on, F11 fills the screen and F11 again gives the
 #     window back, and Escape then quits with exit 0; the recording it leaves
 #     in %APPDATA%\Varkelo\replays verifies with the native replay tool;
-#   - a logoff in play (the two messages Windows sends, and Wine's own end of
-#     the session) ends the game with exit 0 and a whole recording, which
+#   - Alt+F4 and a logoff in play (the two messages Windows sends, and Wine's
+#     own end of the session) end the game with exit 0 and a whole recording,
+#     the last of which
 #     --play, given its path in the profile, plays to its end;
 #   - a crash in play (its thread faults at a bad address) still leaves a
 #     recording that ends on the signal and verifies;
@@ -266,18 +267,24 @@ echo "varkelo-replay.exe --input $windows_path: exit $tool"
 # --- A logoff in play: Wine's own end of the session, which sends the two
 # messages to every window, and the two messages to the window alone, as
 # Windows sends them.
-for logoff in wineboot messages; do
+# Alt+F4 first, which closes the window as its close button does.
+for logoff in Alt+F4 wineboot messages; do
   start_game
   into_play
-  if [[ $logoff == messages ]]; then
+  if [[ $logoff == Alt+F4 ]]; then
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool keydown alt keydown F4
+    sleep 0.2
+    xdotool keyup F4 keyup alt
+  elif [[ $logoff == messages ]]; then
     "$wine64" "$poke" end-session Varkelo || fail "the logoff's messages did not reach the game"
   else
     "$wine64" wineboot --end-session || fail "wineboot --end-session failed"
   fi
   wait_for_game 100
-  echo "logoff ($logoff): exit $status"
-  [[ $status == 0 ]] || fail "the logoff ($logoff) ended the game with $status"
-  check_recording "logoff ($logoff)"
+  echo "$logoff: exit $status"
+  [[ $status == 0 ]] || fail "$logoff ended the game with $status"
+  check_recording "$logoff"
 done
 
 # --- The last of them played back in the window, named by its Windows path
