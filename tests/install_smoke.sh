@@ -7,6 +7,8 @@
 set -euo pipefail
 # shellcheck source=/dev/null
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/game_window.sh"
 
 build_dir=$1
 work=$(mktemp -d)
@@ -55,8 +57,7 @@ start_virtual_display "$work"
 
 SDL_AUDIODRIVER=dummy "$prefix/bin/varkelo" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1) || true
-[[ -n $window ]] || { cat "$work/game.log"; fail "no window"; }
+find_game_window || { cat "$work/game.log"; exit 1; }
 # The window's icon: width and height, then the pixels.
 xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/icon.txt"
 icon=$(cut -c 1-200 "$work/icon.txt")
@@ -65,18 +66,8 @@ grep -q '_NET_WM_ICON = 64, 64,' <<<"$icon" || fail "the window has no 64 x 64 i
 # Held for a few frames, so that the game sees it: the title is up by then.
 sleep 1
 kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log"; fail "the game ended by itself"; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown Escape
-sleep 0.2
-xdotool keyup Escape
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "Escape did not end the game"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
+hold Escape 0.2
+wait_for_game 100 || fail "Escape did not end the game"
 cat "$work/game.log"
 echo "exit code $status"
 exit "$status"

@@ -8,6 +8,8 @@
 set -euo pipefail
 # shellcheck source=/dev/null
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/game_window.sh"
 
 bin_dir=$1
 work=$(mktemp -d)
@@ -24,29 +26,21 @@ export XDG_DATA_HOME=$work/data
 export SDL_AUDIODRIVER=dummy
 cd "$bin_dir"
 
-# Waits for the game to end by itself; its exit code goes to $status.
-wait_for_game() {
-  for _ in $(seq "$1"); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && { echo "the game did not end"; exit 1; }
-  status=0
-  wait "$game_pid" || status=$?
-  game_pid=
-}
-
-hold() {  # hold KEY SECONDS
-  xdotool keydown "$1"
-  sleep "$2"
-  xdotool keyup "$1"
+# Plays a recording in the window fast-forwarded, with F held down, to its
+# end or its first mismatch; the exit code goes to $status.
+play_fast() {
+  ./varkelo --play "$1" >"$work/play.log" 2>&1 &
+  game_pid=$!
+  find_game_window "playback window" || exit 1
+  xdotool keydown f
+  wait_for_game 600 || exit 1
+  xdotool keyup f
+  cat "$work/play.log"
 }
 
 ./varkelo >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
-[[ -n $window ]] || { echo "no window"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+find_game_window || exit 1
 sleep 1
 hold space 0.2          # start: the fade to the game takes 5 s
 sleep 5
@@ -73,7 +67,7 @@ done
 [[ -n $written ]] || { echo "no checksum line was written out while the game ran"; exit 1; }
 sleep 1
 hold Escape 0.2
-wait_for_game 100
+wait_for_game 100 || exit 1
 [[ $status -eq 0 ]] || { echo "the game ended with $status"; cat "$work/game.log"; exit 1; }
 
 files=("$XDG_DATA_HOME"/varkelo/replays/*.rec)
@@ -94,15 +88,7 @@ last=$(tail -n 1 "$work/states.txt" | cut -d ' ' -f 1)
 [[ $last == "$end_frame" ]] || { echo "the replay ended at frame $last, not $end_frame"; exit 1; }
 
 # In the window, fast-forwarded with F held down.
-./varkelo --play "$recording" >"$work/play.log" 2>&1 &
-game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
-[[ -n $window ]] || { echo "no playback window"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown f
-wait_for_game 600
-xdotool keyup f
-cat "$work/play.log"
+play_fast "$recording"
 [[ $status -eq 0 ]] || { echo "the playback ended with $status"; exit 1; }
 grep -q "played to its end at frame $end_frame\$" "$work/play.log" ||
   { echo "the playback did not reach frame $end_frame"; exit 1; }
@@ -111,9 +97,7 @@ grep -q "played to its end at frame $end_frame\$" "$work/play.log" ||
 picture() { xwd -id "$window" -silent | md5sum; }
 ./varkelo --play "$recording" >"$work/play.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
-[[ -n $window ]] || { echo "no playback window"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+find_game_window "playback window" || exit 1
 sleep 2
 first=$(picture)
 sleep 0.3
@@ -127,7 +111,7 @@ hold p 0.1
 sleep 0.5
 [[ $(picture) != "$held" ]] || { echo "P again did not go on"; exit 1; }
 hold Escape 0.2
-wait_for_game 100
+wait_for_game 100 || exit 1
 [[ $status -eq 0 ]] || { echo "the stopped playback ended with $status"; exit 1; }
 ! grep -q "played to its end" "$work/play.log" || { echo "Escape did not stop it"; exit 1; }
 
@@ -138,15 +122,7 @@ awk -v f="$start" '!moved && $1 == f && $2 == "down" && $3 == "SPACE" {$1 = f - 
   {print}' "$recording" >"$work/moved.rec"
 grep -q "^$((start - 1)) down SPACE\$" "$work/moved.rec" ||
   { echo "no Space press at frame $start to move"; exit 1; }
-./varkelo --play "$work/moved.rec" >"$work/play.log" 2>&1 &
-game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
-[[ -n $window ]] || { echo "no playback window"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown f
-wait_for_game 600
-xdotool keyup f
-cat "$work/play.log"
+play_fast "$work/moved.rec"
 [[ $status -eq 3 ]] || { echo "the moved recording ended with $status, not 3"; exit 1; }
 grep -q "^varkelo: the recording does not match at frame 600: " "$work/play.log" ||
   { echo "no mismatch message naming frame 600"; exit 1; }

@@ -6,6 +6,7 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game_window.sh"
 
 bin_dir=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -22,56 +23,20 @@ fail() {
 
 start_virtual_display "$work" 1366x768
 
-"$bin_dir/varkelo-replay" --resources "$bin_dir" --frames 2 --png "$work/reference" \
-  --png-frames 2 >/dev/null
-reference=$work/reference/frame-000002.png
-# Points inside the title's logo, in the 960-pixel picture, each in a patch
-# of one colour that stays still while the backdrop scrolls.
-logo_points=("160 154" "160 178" "160 226" "184 298")
+title_reference "$bin_dir" "$work"
 
 cd "$bin_dir"
 XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy ./varkelo --no-record >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
-[[ -n $window ]] || fail "no window"
+find_game_window || exit 1
 
-screenshot() {
-  xwd -root -silent | /usr/bin/convert xwd:- "$1"
-}
-pixel_of() {
-  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 |
-    sed -E 's/[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-scaled() {
-  echo $(($3 + ($1 * 2 + 1) * $2 / 1920))
-}
-# Where the window really is: left top width height.
-geometry() {
-  local info
-  info=$(xwininfo -id "$window")
-  echo "$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")" \
-    "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")" \
-    "$(awk '/Width:/ {print $2}' <<<"$info")" "$(awk '/Height:/ {print $2}' <<<"$info")"
-}
 # The logo of the screenshot, in the square the window really is, matches the
-# reference within a few levels.
+# reference.
 fills_window() {
-  local shot=$1 left top width height point want got
-  read -r left top width height <<<"$(geometry)"
+  local left top width height
+  read -r left top width height <<<"$(window_geometry)"
   ((width == height)) || { echo "the window is ${width}x${height}"; return 1; }
-  for point in "${logo_points[@]}"; do
-    read -r px py <<<"$point"
-    want=($(pixel_of "$reference" "$px" "$py"))
-    got=($(pixel_of "$shot" "$(scaled "$px" "$width" "$left")" "$(scaled "$py" "$width" "$top")"))
-    for i in 0 1 2; do
-      local d=$((got[i] - want[i]))
-      ((d < 0)) && d=$((-d))
-      ((d <= 8)) || {
-        echo "logo $point in the window at $left,$top ${width}x${height}: ${got[*]} instead of ${want[*]}"
-        return 1
-      }
-    done
-  done
+  logo_matches "$1" "$left" "$top" "$width"
 }
 
 sleep 1.5

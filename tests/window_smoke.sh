@@ -17,6 +17,8 @@
 set -euo pipefail
 # shellcheck source=/dev/null
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/game_window.sh"
 
 bin_dir=$(cd "$1" && pwd)
 screen=${2:-1280x1024}
@@ -53,61 +55,18 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-# The title as the replay tool renders it: the reference for the window.
-"$bin_dir/varkelo-replay" --resources "$bin_dir" --frames 2 --png "$work/reference" \
-  --png-frames 2 >/dev/null
-reference=$work/reference/frame-000002.png
-# Points inside the logo, each in the middle of a patch of one colour that
-# stays still while the title's backdrop scrolls.
-logo_points=("160 154" "160 178" "160 226" "184 298")
+title_reference "$bin_dir" "$work"
 
 cd "$bin_dir"
 XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy ./varkelo --no-record >"$work/game.log" 2>&1 &
 game_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^Varkelo$' | head -n 1)
-[[ -n $window ]] || fail "no window"
+find_game_window || exit 1
 
-# Client area and frame of the window: left top width height, and the frame's
-# left right top bottom.
-geometry() {
-  local info
-  info=$(xwininfo -id "$window")
-  echo "$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")" \
-    "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")" \
-    "$(awk '/Width:/ {print $2}' <<<"$info")" "$(awk '/Height:/ {print $2}' <<<"$info")"
-}
+# The frame of the window: left right top bottom.
 frame_extents() {
   xprop -id "$window" _NET_FRAME_EXTENTS | sed -E 's/.*= //; s/,//g'
 }
-screenshot() {
-  xwd -root -silent | /usr/bin/convert xwd:- "$1"
-}
-# The colour of one pixel of a picture as "r g b".
-pixel_of() {
-  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 |
-    sed -E 's/[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-# Where picture pixel P lands in a square of SIZE window pixels starting at START.
-scaled() {
-  echo $(($3 + ($1 * 2 + 1) * $2 / 1920))
-}
-# Each logo point of the screenshot, in a picture square at LEFT TOP SIZE,
-# matches the reference within a few levels.
-logo_matches() {
-  local shot=$1 left=$2 top=$3 size=$4 point want got
-  for point in "${logo_points[@]}"; do
-    read -r px py <<<"$point"
-    want=($(pixel_of "$reference" "$px" "$py"))
-    got=($(pixel_of "$shot" "$(scaled "$px" "$size" "$left")" "$(scaled "$py" "$size" "$top")"))
-    for i in 0 1 2; do
-      local d=$((got[i] - want[i]))
-      ((d < 0)) && d=$((-d))
-      ((d <= 8)) || { echo "logo $point: ${got[*]} instead of ${want[*]}"; return 1; }
-    done
-  done
-}
-
 # Wait for the frame, then the window's place. The game fits its window again
 # a frame or two after the window manager has framed it, and a slow machine
 # (a sanitizer build) may take seconds for it, so the frame is read again
@@ -123,7 +82,7 @@ settled_frame() {
 }
 settled_frame >/dev/null || fail "the window manager never framed the window"
 sleep 0.5
-read -r left top width height <<<"$(geometry)"
+read -r left top width height <<<"$(window_geometry)"
 extents=$(settled_frame) || fail "the window lost its frame"
 read -r frame_left frame_right frame_top frame_bottom <<<"$extents"
 echo "window $window: ${width}x${height} at $left,$top, frame $frame_left $frame_right $frame_top $frame_bottom"
@@ -147,11 +106,6 @@ screenshot "$work/title.png"
 logo_matches "$work/title.png" "$left" "$top" "$width" || fail "the title is not the scaled picture"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-}
 
 # The same region of two screenshots taken a moment apart is the same: the
 # picture stands still.
@@ -188,7 +142,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --syn
 sleep 0.3
 stands_still "$window_region" || fail "the focus coming back resumed the game"
 kill "$other_pid" 2>/dev/null || true
-press p
+hold p 0.15
 sleep 0.5
 screenshot "$work/refocused.png"
 logo_matches "$work/refocused.png" "$left" "$top" "$width" || fail "P did not resume the game"
@@ -196,9 +150,9 @@ stands_still "$window_region" && fail "the title stands still after P"
 
 # Fullscreen: the window covers the screen, the picture as tall as the
 # screen between black bars.
-press F11
+hold F11 0.15
 for _ in $(seq 30); do
-  read -r left top width height <<<"$(geometry)"
+  read -r left top width height <<<"$(window_geometry)"
   [[ $width -eq $screen_width && $height -eq $screen_height ]] && break
   sleep 0.1
 done
@@ -215,11 +169,11 @@ if ((bar > 0)); then
 fi
 
 # Paused with P: the picture stands still, dimmed.
-press p
+hold p 0.15
 sleep 0.5
 stands_still "${screen_width}x${screen_height}+0+0" || fail "the paused picture moves"
 logo_dimmed "$work/still-2.png" "$bar" 0 "$side" || fail "P did not show the paused picture"
-press p
+hold p 0.15
 sleep 0.5
 screenshot "$work/resumed.png"
 logo_matches "$work/resumed.png" "$bar" 0 "$side" || fail "P did not resume the game"
@@ -229,7 +183,7 @@ xdotool keydown alt keydown Return
 sleep 0.15
 xdotool keyup Return keyup alt
 for _ in $(seq 30); do
-  read -r left top width height <<<"$(geometry)"
+  read -r left top width height <<<"$(window_geometry)"
   [[ $width -eq $expected ]] && break
   sleep 0.1
 done
@@ -240,7 +194,7 @@ done
 # between black bars.
 xdotool windowsize "$window" 700 500
 for _ in $(seq 30); do
-  read -r left top width height <<<"$(geometry)"
+  read -r left top width height <<<"$(window_geometry)"
   [[ $width -eq 700 && $height -eq 500 ]] && break
   sleep 0.1
 done
@@ -254,7 +208,7 @@ logo_matches "$work/resized.png" $((left + 100)) "$top" 500 || fail "the resized
 # Space starts the white fade over the picture.
 before=$(pixel_of "$work/resized.png" $((left + width / 2)) $((top + height * 900 / 960)))
 [[ $before != "255 255 255" ]] || fail "the title is already white"
-press space
+hold space 0.15
 # 120 frames of fade-out (2 s), then 60 frames of white hold: look until the
 # cover is seen, allowing for a slow machine.
 covered=
@@ -267,16 +221,8 @@ done
 echo "covered pixel: $covered"
 [[ $covered == "255 255 255" ]] || fail "the fade did not cover the window in white"
 
-# Held for a few frames: a press and release inside one frame is never seen.
-press Escape
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "Escape did not end the game"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
+hold Escape 0.15
+wait_for_game 100 || fail "Escape did not end the game"
 echo "exit code $status"
 [[ ! -e $work/data/varkelo ]] || { echo "--no-record left a recording"; exit 1; }
 exit "$status"

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# The Windows game from its zip, under Debian's wine64 on a virtual X display:
-# started from another folder it finds its Resources/, opens its window and
-# shows the title as the Linux game does (a few pixels of both compared),
-# Space starts a game, Escape quits with exit 0, and the recording it leaves
-# in %APPDATA%\Varkelo\replays verifies with the native replay tool. A copy
-# without one picture shows the load-failure message box with the Linux
-# game's text, and ends with 1 once the box is closed.
+# The Windows game from its zip, under Debian's wine64 on a virtual X display
+# with no window manager, for a player whose profile folder and working
+# folder have letters beyond ASCII (and beyond any one ANSI code page):
+#   - started from another folder it finds its Resources/, opens its window
+#     and shows the title as the Linux game does (a few pixels of both
+#     compared); Space starts a game, P pauses it (the picture dims and stands
+#     still) and lets it go on, F11 fills the screen and F11 again gives the
+#     window back, and Escape then quits with exit 0; the recording it leaves
+#     in %APPDATA%\Varkelo\replays verifies with the native replay tool;
+#   - Alt+F4 and a logoff in play (the two messages Windows sends, and Wine's
+#     own end of the session) end the game with exit 0 and a whole recording,
+#     the last of which
+#     --play, given its path in the profile, plays to its end;
+#   - a crash in play (its thread faults at a bad address) still leaves a
+#     recording that ends on the signal and verifies;
+#   - Ctrl+C ends varkelo-replay.exe, its output whole up to a frame's end;
+#   - a copy without one picture shows the load-failure message box with the
+#     Linux game's text, and ends with 1 once the box is closed, or when the
+#     session ends while it is open.
+# The pictures of the title, play, pause and fullscreen are kept beside the
+# zip, in wine-pictures/.
 #   windows_game.sh ZIP LINUX_BIN_DIR
 # LINUX_BIN_DIR holds the Linux game, varkelo-replay and Resources/.
 set -euo pipefail
@@ -17,6 +31,7 @@ source "$here/../scripts/ports/env.sh"
 
 zip=$(realpath "$1")
 linux=$(cd "$2" && pwd)
+pictures=$(dirname "$zip")/wine-pictures
 work=$(mktemp -d)
 failed=0
 fail() {
@@ -34,23 +49,34 @@ trap cleanup EXIT
 
 start_virtual_display "$work"
 ports_wine_env
+# Wine names files by their UTF-8 bytes only in a UTF-8 locale.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # A Wine prefix of its own: an empty profile, so the only recording in it is
-# this run's.
-export WINEPREFIX=$work/wine
+# the run's, for a user whose name gives the profile's folder.
+export WINEPREFIX=$work/wine USER="Jörg Ünïcødé"
 wine64=$(ports_wine64)
 wineserver=$(dirname "$wine64")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver || echo true)
 start=$SECONDS
 "$wine64" cmd /c exit >"$work/prefix.log" 2>&1
 echo "Wine prefix made in $((SECONDS - start)) s"
+replays=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Varkelo/replays
 
-mkdir -p "$work/package" "$work/elsewhere"
-unzip -q "$zip" -d "$work/package"
-package=$(echo "$work/package"/Varkelo-*-windows-x64)
+# The package and the folder the game is started from: no name in any one
+# code page holds both.
+games="$work/Spiele ゲーム"
+elsewhere="$work/anderswo – Łódź 遊ぶ"
+mkdir -p "$games" "$elsewhere" "$pictures"
+unzip -q "$zip" -d "$games"
+package=$(echo "$games"/Varkelo-*-windows-x64)
 [[ -f $package/varkelo.exe && -d $package/Resources ]] || {
   echo "the zip holds no varkelo.exe and Resources/"
   exit 1
 }
+
+# The helper that logs off and crashes the game as Windows and a fault would.
+poke=$work/poke_game.exe
+x86_64-w64-mingw32-g++-posix -O1 -Wall -Wextra -static -o "$poke" "$here/windows/poke_game.cpp"
 
 # Waits up to $1 tenths of a second for the game to end; its exit code goes to
 # $status ("running" if it did not end).
@@ -81,6 +107,72 @@ pixels() { # pixels WINDOW X,Y...
     echo "$point:$(convert "$shot" -format "%[hex:p{$point}]" info:)"
   done
 }
+picture() { # picture NAME: the window's picture, kept as wine-pictures/NAME.png
+  xwd -id "$window" -silent | convert xwd:- "$pictures/$1.png"
+}
+same_picture() { # same_picture A B: the two kept pictures have the same pixels
+  [[ $(compare -metric AE "$pictures/$1.png" "$pictures/$2.png" null: 2>&1) == 0 ]]
+}
+geometry() { # the window's size and place on the screen, as WxH+X+Y
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
+}
+hold() { # hold KEY SECONDS: down for that long, as a player presses it
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}
+# Starts the game from the other folder, with an empty recordings folder,
+# and waits for its window.
+start_game() {
+  rm -rf "$replays"
+  (cd "$elsewhere" && exec "$wine64" "$package/varkelo.exe") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=$(find_window Varkelo)
+  [[ -n $window ]] || {
+    echo "the Windows game opened no window"
+    cat "$work/game.log"
+    exit 1
+  }
+}
+into_play() { # from the title: Space, the fade, and a moment of play
+  sleep 3
+  hold space 0.2
+  sleep 6
+  hold d 1
+}
+# The one recording in the profile verifies with the native tool; its last
+# line is its end. check_recording NAME [SIGNAL]: with SIGNAL, the recording
+# says the game ended on it; without, it says no signal.
+check_recording() {
+  local name=$1 signal=${2:-} files=() replay=0
+  shopt -s nullglob
+  files=("$replays"/*.rec)
+  shopt -u nullglob
+  if ((${#files[@]} != 1)); then
+    fail "$name: expected one recording in $replays, found ${#files[@]}"
+    return
+  fi
+  recording=${files[0]}
+  echo "$name: recording $(basename "$recording"), $(grep -c '' "$recording") lines," \
+    "ending: $(tail -n 1 "$recording")"
+  tail -n 1 "$recording" | grep -q '^# end [0-9]*$' || fail "$name: the recording has no end line"
+  grep -q $'\r' "$recording" && fail "$name: the recording has CR LF line ends"
+  if [[ -n $signal ]]; then
+    grep -qx "# the game ended on signal $signal" "$recording" ||
+      fail "$name: the recording does not say the game ended on signal $signal"
+  elif grep -q '^# the game ended on signal' "$recording"; then
+    fail "$name: the recording says the game ended on a signal"
+  fi
+  (cd "$linux" && ./varkelo-replay --input "$recording" >"$work/replay.txt" 2>&1) || replay=$?
+  echo "$name: the native replay tool on it: exit $replay"
+  [[ $replay == 0 ]] || {
+    fail "$name: the recording does not verify"
+    cat "$work/replay.txt"
+  }
+}
+
 # Points on the title's logo (its sky, the underline's shimmer and the city's
 # lights and water move):
 title_points=(320,200 480,260 350,310)
@@ -90,18 +182,19 @@ title_points=(320,200 480,260 350,310)
   >"$work/linux.log" 2>&1 &
 game_pid=$!
 window=$(find_window Varkelo)
-[[ -n $window ]] || { echo "the Linux game opened no window"; exit 1; }
+[[ -n $window ]] || {
+  echo "the Linux game opened no window"
+  exit 1
+}
 sleep 3
 pixels "$window" "${title_points[@]}" >"$work/linux-title.txt"
 kill "$game_pid"
 wait_for_game 50
 
-# --- The Windows game, started from another folder.
+# --- The Windows game, started from another folder: title, play, pause,
+# fullscreen and back, Escape.
 start=$SECONDS
-(cd "$work/elsewhere" && exec "$wine64" "$package/varkelo.exe") >"$work/game.log" 2>&1 &
-game_pid=$!
-window=$(find_window Varkelo)
-[[ -n $window ]] || { echo "the Windows game opened no window"; cat "$work/game.log"; exit 1; }
+start_game
 echo "window after $((SECONDS - start)) s"
 sleep 3
 pixels "$window" "${title_points[@]}" >"$work/wine-title.txt"
@@ -115,58 +208,152 @@ grep -v '^ALSA lib' "$work/game.log" || true
 sound=$(grep -c 'runs without sound' "$work/game.log" || true)
 ((sound <= 1)) || fail "the missing sound was said $sound times"
 
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-title_picture=$(xwd -id "$window" -silent | md5sum)
-xdotool keydown space
-sleep 0.2
-xdotool keyup space
-sleep 6 # the fade to the game
-[[ $(xwd -id "$window" -silent | md5sum) != "$title_picture" ]] || fail "Space did not start a game"
-xdotool keydown d
-sleep 1
-xdotool keyup d
-# Held for a few frames, as a player presses it.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown Escape
-sleep 0.2
-xdotool keyup Escape
+picture title
+hold space 0.2
+# The fade to the game lasts 5 s at 60 frames a second, and longer where
+# software drawing on a busy machine gives fewer: it is over once a point of
+# the side panel keeps its colour, and that is not the fade's white.
+panel=
+for _ in $(seq 60); do
+  sleep 0.5
+  now=$(pixels "$window" 700,900)
+  [[ $now == "$panel" && $now != *FFFFFF ]] && break
+  panel=$now
+done
+hold d 1
+picture play
+same_picture title play && fail "Space did not start a game"
+
+xdotool key P
+sleep 0.5
+picture pause
+sleep 0.5
+picture pause-later
+same_picture play pause && fail "P did not pause the game"
+same_picture pause pause-later || fail "the paused picture does not stand still"
+xdotool key P
+sleep 0.5
+picture after-pause
+same_picture pause after-pause && fail "P again did not let the game go on"
+
+screen=$(xwininfo -root | awk '/Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+0+0" }')
+windowed=$(geometry)
+xdotool key F11
+sleep 1.5
+picture fullscreen
+[[ $(geometry) == "$screen" ]] || fail "F11 gave $(geometry), not the screen's $screen"
+xdotool key F11
+sleep 1.5
+[[ $(geometry) == "$windowed" ]] || fail "F11 again gave $(geometry), not the window's $windowed"
+echo "F11: $windowed, then $screen, then $(geometry)"
+hold Escape 0.2
 wait_for_game 200
-echo "Escape: exit $status"
+echo "Escape after fullscreen and back: exit $status"
 [[ $status == 0 ]] || fail "Escape ended the game with $status"
+check_recording Escape
+[[ $recording == "$WINEPREFIX/drive_c/users/Jörg Ünïcødé/"* ]] ||
+  fail "the recording is not in the profile's folder: $recording"
+# The Windows tool, given the recording's Windows path, verifies it too.
+windows_path="C:\\users\\$USER\\AppData\\Roaming\\Varkelo\\replays\\$(basename "$recording")"
+tool=0
+(cd "$package" && "$wine64" ./varkelo-replay.exe --input "$windows_path" >"$work/tool.txt" 2>&1) ||
+  tool=$?
+echo "varkelo-replay.exe --input $windows_path: exit $tool"
+[[ $tool == 0 ]] || {
+  fail "the Windows tool does not verify the recording in the profile"
+  cat "$work/tool.txt"
+}
 
-# --- Its recording, in the profile's application data.
-shopt -s nullglob
-recordings=("$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Varkelo/replays/*.rec)
-if ((${#recordings[@]} != 1)); then
-  fail "expected one recording in %APPDATA%\\Varkelo\\replays, found ${#recordings[@]}"
-else
-  recording=${recordings[0]}
-  echo "recording: $(basename "$recording"), $(grep -c '' "$recording") lines"
-  grep -q '^# end ' "$recording" || fail "the recording has no end line"
-  grep -q $'\r' "$recording" && fail "the recording has CR LF line ends"
-  replay=0
-  (cd "$linux" && ./varkelo-replay --input "$recording" >"$work/replay.txt" 2>&1) || replay=$?
-  echo "the native replay tool on it: exit $replay"
-  [[ $replay == 0 ]] || { fail "the recording does not verify"; cat "$work/replay.txt"; }
-fi
+# --- A logoff in play: Wine's own end of the session, which sends the two
+# messages to every window, and the two messages to the window alone, as
+# Windows sends them.
+# Alt+F4 first, which closes the window as its close button does.
+for logoff in Alt+F4 wineboot messages; do
+  start_game
+  into_play
+  if [[ $logoff == Alt+F4 ]]; then
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool keydown alt keydown F4
+    sleep 0.2
+    xdotool keyup F4 keyup alt
+  elif [[ $logoff == messages ]]; then
+    "$wine64" "$poke" end-session Varkelo || fail "the logoff's messages did not reach the game"
+  else
+    "$wine64" wineboot --end-session || fail "wineboot --end-session failed"
+  fi
+  wait_for_game 100
+  echo "$logoff: exit $status"
+  [[ $status == 0 ]] || fail "$logoff ended the game with $status"
+  check_recording "$logoff"
+done
 
-# --- A copy without one picture: the message box, with the Linux text.
+# --- The last of them played back in the window, named by its Windows path
+# in the profile: it plays to its end and the game ends with 0.
+played="C:\\users\\$USER\\AppData\\Roaming\\Varkelo\\replays\\$(basename "$recording")"
+(cd "$elsewhere" && exec "$wine64" "$package/varkelo.exe" --play "$played") >"$work/play.log" 2>&1 &
+game_pid=$!
+wait_for_game 600
+echo "--play $played: exit $status"
+[[ $status == 0 ]] || fail "--play of the profile's recording ended with $status"
+grep -q 'the recording played to its end' "$work/play.log" || {
+  fail "--play did not play the profile's recording to its end"
+  cat "$work/play.log"
+}
+
+# --- A crash in play, with D held: the fault's signal ends the game.
+start_game
+into_play
+xdotool keydown d
+sleep 0.5
+"$wine64" "$poke" crash Varkelo || fail "the crash was not set off"
+xdotool keyup d
+wait_for_game 100
+echo "crash: exit $status"
+[[ $status != 0 && $status != running ]] || fail "the crash ended the game with $status"
+check_recording crash 11
+
+# --- Ctrl+C on the replay tool, in a run that would take minutes: it ends
+# after a frame's state line, as the last thing every frame prints.
+(cd "$package" && exec "$wine64" ./varkelo-replay.exe --frames 5184000 --trace --state) \
+  >"$work/tool.txt" 2>"$work/tool.log" &
+game_pid=$!
+for _ in $(seq 100); do
+  grep -qs '^600 state ' "$work/tool.txt" && break
+  sleep 0.1
+done
+kill -INT "$game_pid"
+wait_for_game 50
+last=$(tail -n 1 "$work/tool.txt")
+echo "Ctrl+C on the replay tool: exit $status after frame ${last%% *}"
+[[ $status != running ]] || fail "Ctrl+C did not end the replay tool"
+[[ $status != 0 ]] || fail "the replay tool ended with 0 after Ctrl+C, as if its run were done"
+[[ $last =~ ^[0-9]+\ state\ \{.*\}$ ]] || fail "the replay tool's output stops inside a frame"
+[[ ! -s $work/tool.log ]] || fail "the replay tool said: $(cat "$work/tool.log")"
+
+# --- A copy without one picture: the message box, with the Linux text;
+# closed by Return, or by the end of the session.
 cp -r "$package" "$work/broken"
 rm "$work/broken/Resources/Images/Game/gameUI.png"
-(cd "$work/elsewhere" && exec "$wine64" "$work/broken/varkelo.exe") >"$work/broken.log" 2>&1 &
-game_pid=$!
-box=$(find_window "Not found texture")
-if [[ -z $box ]]; then
-  fail "no load-failure message box"
-else
-  echo "the load-failure message box is open"
-  sleep 0.5
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key --window "$box" Return
-fi
-wait_for_game 100
-echo "load failure: exit $status"
-[[ $status == 1 ]] || fail "the load failure ended with $status"
+for close in Return logoff; do
+  (cd "$elsewhere" && exec "$wine64" "$work/broken/varkelo.exe") >"$work/broken.log" 2>&1 &
+  game_pid=$!
+  box=$(find_window "Not found texture")
+  if [[ -z $box ]]; then
+    fail "no load-failure message box"
+  else
+    echo "the load-failure message box is open"
+    sleep 0.5
+    if [[ $close == Return ]]; then
+      xdotool windowfocus --sync "$box" 2>/dev/null || true
+      xdotool key --window "$box" Return
+    else
+      "$wine64" wineboot --end-session || fail "wineboot --end-session failed"
+    fi
+  fi
+  wait_for_game 100
+  echo "load failure, box closed by $close: exit $status"
+  [[ $status == 1 ]] || fail "the load failure, its box closed by $close, ended with $status"
+done
 expected="Images/Game/gameUI.png」の読み込みに失敗しました。"
 grep -qF "$expected" "$work/broken.log" || {
   fail "the load failure did not say: $expected"

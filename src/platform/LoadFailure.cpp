@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/Utf8Path.h"
+
 namespace varkelo {
 
 namespace {
@@ -19,7 +21,7 @@ std::string workingDirectory()
 {
     std::error_code failure;
     const std::filesystem::path here = std::filesystem::current_path(failure);
-    return failure ? std::string(".") : here.string();
+    return failure ? std::string(".") : utf8FromPath(here);
 }
 
 }  // namespace
@@ -33,8 +35,8 @@ std::string loadFailureDetail(const std::string& path, const std::string& workin
                               const std::vector<SearchedFolder>& searched)
 {
     const std::filesystem::path full =
-        (std::filesystem::path(workingDirectory) / path).lexically_normal();
-    std::string line = "Could not load " + full.string() + "; Resources/ was looked for in ";
+        (pathFromUtf8(workingDirectory) / pathFromUtf8(path)).lexically_normal();
+    std::string line = "Could not load " + utf8FromPath(full) + "; Resources/ was looked for in ";
     for (std::size_t index = 0; index < searched.size(); ++index) {
         if (index > 0) {
             line += index + 1 == searched.size() ? " and " : ", ";

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/Utf8Path.h"
+
 namespace varkelo {
 
 namespace {
@@ -24,11 +26,11 @@ std::vector<SearchedFolder> resourceFolderCandidates(const std::string& workingD
     if (executableFolder.empty()) {
         return candidates;
     }
-    const std::filesystem::path beside(withoutTrailingSlash(executableFolder));
-    candidates.push_back({beside.string(), "beside the executable"});
-    candidates.push_back(
-        {withoutTrailingSlash((beside / dataFromExecutable).lexically_normal().string()),
-         "installed data folder"});
+    const std::filesystem::path beside = pathFromUtf8(withoutTrailingSlash(executableFolder));
+    candidates.push_back({utf8FromPath(beside), "beside the executable"});
+    candidates.push_back({withoutTrailingSlash(utf8FromPath(
+                              (beside / pathFromUtf8(dataFromExecutable)).lexically_normal())),
+                          "installed data folder"});
     return candidates;
 }
 

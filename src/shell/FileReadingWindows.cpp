@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Utf8Path.h"
+#include "platform/WideText.h"
 #include "shell/FileReading.h"
 
 namespace varkelo {
@@ -15,12 +17,13 @@ int openForReading(const char* path)
 {
     // Windows opens no folder as a file; say which it was.
     std::error_code failure;
-    if (std::filesystem::is_directory(std::filesystem::u8path(path), failure)) {
+    if (std::filesystem::is_directory(pathFromUtf8(path), failure)) {
         errno = EISDIR;
         return -1;
     }
     // Binary: text mode would drop the CR of every CR LF and stop at a ^Z.
-    return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    // The wide call: the narrow one reads the UTF-8 path in a code page.
+    return ::_wopen(widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
 int standardInputForReading()

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/StateChecksum.h"
+#include "platform/Utf8Path.h"
 #include "shell/CrashFlush.h"
 #include "shell/KeyScript.h"
 #include "shell/RecordingSystem.h"
@@ -33,7 +34,7 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
         return false;
     }
     std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
+    std::filesystem::create_directories(pathFromUtf8(folder), failure);
     if (failure) {
         errno = failure.value();
         fail("cannot make the folder");

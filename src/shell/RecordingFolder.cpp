@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/Utf8Path.h"
 #include "shell/RecordingSystem.h"
 #ifdef _WIN32
 #include "platform/WideText.h"
@@ -113,11 +114,11 @@ void trimRecordingFolder(const std::string& folder, const std::string& justFinis
 {
     std::error_code failure;
     std::vector<StoredRecording> recordings;
-    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
-         entry.increment(failure)) {
+    for (std::filesystem::directory_iterator entry(pathFromUtf8(folder), failure), end;
+         !failure && entry != end; entry.increment(failure)) {
         StoredRecording recording;
         if (entry->is_regular_file(failure) &&
-            parseRecordingName(entry->path().filename().string(), recording)) {
+            parseRecordingName(utf8FromPath(entry->path().filename()), recording)) {
             recordings.push_back(recording);
         }
     }

@@ -34,12 +34,16 @@ bool fileIsGone(int file);
 
 enum class Removal {
     Deleted,
-    InUse,       // locked by a running game, or empty: just made, not yet locked
+    InUse,       // locked by a running game, or empty and new: just made, not yet locked
     NotAFile,    // not a regular file (a folder, a link, a device...): never deleted
     CannotOpen,  // gone meanwhile, or not readable
 };
+// A game makes its recording and locks it a moment later; an empty file older
+// than this was left by a game that ended in between.
+constexpr long long kEmptyFileGraceSeconds = 60;
 // Deletes the regular file at path (a link is not followed) unless a running
-// game holds it locked, or it is empty. Not for a signal handler.
+// game holds it locked, or it is empty and younger than the grace above. Not
+// for a signal handler.
 Removal deleteUnlessInUse(const char* path);
 
 // A time in whole seconds since 1970 (UTC) as a calendar date and time.

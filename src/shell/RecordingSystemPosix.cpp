@@ -90,7 +90,7 @@ Removal deleteUnlessInUse(const char* path)
         result = Removal::CannotOpen;
     } else if (!S_ISREG(info.st_mode)) {
         result = Removal::NotAFile;
-    } else if (info.st_size == 0 ||
+    } else if ((info.st_size == 0 && ::time(nullptr) - info.st_mtime < kEmptyFileGraceSeconds) ||
                (::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
         result = Removal::InUse;
     } else {

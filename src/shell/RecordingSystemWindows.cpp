@@ -99,6 +99,22 @@ bool tryLock(HANDLE handle)
                         MAXDWORD, &from) != 0;
 }
 
+// Written to within the grace an empty recording has before its game locks it.
+bool isNew(HANDLE handle)
+{
+    FILETIME written = {};
+    FILETIME now = {};
+    if (::GetFileTime(handle, nullptr, nullptr, &written) == 0) {
+        return true;
+    }
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {  // 100 ns steps
+        return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                      t.dwLowDateTime);
+    };
+    return ticks(now) - ticks(written) < kEmptyFileGraceSeconds * 10'000'000LL;
+}
+
 }  // namespace
 
 bool lockFile(int file)
@@ -154,7 +170,7 @@ Removal deleteUnlessInUse(const char* path)
         result = Removal::NotAFile;
     } else if (::GetFileSizeEx(handle, &size) == 0) {
         result = Removal::CannotOpen;
-    } else if (size.QuadPart == 0 || !tryLock(handle)) {
+    } else if ((size.QuadPart == 0 && isNew(handle)) || !tryLock(handle)) {
         result = Removal::InUse;
     } else {
         // Deleted under the lock: no game can take the file up meanwhile.

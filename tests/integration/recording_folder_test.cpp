@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFiles.h"
 #include "TestSupport.h"
 #include "shell/KeyScript.h"
 #include "shell/Recorder.h"
@@ -26,31 +28,17 @@ namespace varkelo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+// Each test's own folder under the system's temporary folder.
+struct TempFolder : test::TempFolder {
+    TempFolder() : test::TempFolder("varkelo-folder") {}
+};
 
 constexpr unsigned int kSeed = 7;
 constexpr std::int64_t kStartMillis = 1797600000123;  // 2026-12-18 13:20:00.123 UTC
 constexpr std::int64_t kHourMillis = 3'600'000;
-
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/varkelo-folder-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {
@@ -145,7 +133,9 @@ TEST(RecordingFolder, ARecordingStillBeingWrittenIsNeverTrimmed)
 }
 
 // The trim deletes nothing but the regular files it named itself, and none
-// that is empty (one just made, whose game has yet to lock it).
+// that is empty and new (one just made, whose game has yet to lock it). An
+// empty one untouched for minutes was left by a game that died before its
+// first line, and goes.
 TEST(RecordingFolder, TheTrimDeletesOnlyRegularFilesWithItsNames)
 {
     TempFolder outside;
@@ -167,7 +157,7 @@ TEST(RecordingFolder, TheTrimDeletesOnlyRegularFilesWithItsNames)
         {storedName(0, 1), "file", true},  {storedName(1, 1), "empty", false},
         {storedName(2, 1), "link", false}, {storedName(3, 1), "folder", false},
         {storedName(4, 1), "fifo", false}, {storedName(5, 1) + ".txt", "file", false},
-        {"notes.txt", "file", false},
+        {"notes.txt", "file", false},      {storedName(6, 1), "abandoned", true},
     };
     for (const auto& c : kCases) {
         const fs::path path = folder / c.name;
@@ -176,6 +166,9 @@ TEST(RecordingFolder, TheTrimDeletesOnlyRegularFilesWithItsNames)
             writeFile(path, "x\n");
         } else if (kind == "empty") {
             writeFile(path, "");
+        } else if (kind == "abandoned") {
+            writeFile(path, "");
+            fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(2));
         } else if (kind == "link") {
             fs::create_symlink(outside.path / "precious", path);
         } else if (kind == "folder") {

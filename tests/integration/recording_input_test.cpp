@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFiles.h"
 #include "TestSupport.h"
 #include "shell/KeyScript.h"
 #include "shell/Playback.h"
@@ -24,30 +25,16 @@ namespace varkelo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+// Each test's own folder under the system's temporary folder.
+struct TempFolder : test::TempFolder {
+    TempFolder() : test::TempFolder("varkelo-input") {}
+};
 
 constexpr unsigned int kSeed = 5;
 constexpr std::int64_t kStartMillis = 1797600000123;
-
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/varkelo-input-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 test::CommandResult replay(const std::string& arguments)
 {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFiles.h"
 #include "TestSupport.h"
 #include "shell/GameRun.h"
 #include "shell/KeyScript.h"
@@ -26,31 +27,16 @@ namespace varkelo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+// Each test's own folder under the system's temporary folder.
+struct TempFolder : test::TempFolder {
+    TempFolder() : test::TempFolder("varkelo-recording") {}
+};
 
 constexpr unsigned int kSeed = 11;
 constexpr std::int64_t kStartMillis = 1797600000123;  // 2026-12-18 13:20 UTC
-
-// A folder of its own under /tmp, removed afterwards.
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/varkelo-recording-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 int countLines(const std::string& text, const std::string& part)
 {

@@ -8,36 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "TempFiles.h"
+
 namespace varkelo::sdltest {
 
-// A folder of its own under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("varkelo-sdl-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    static int& counter()
-    {
-        static int value = 0;
-        return value;
-    }
-    std::filesystem::path path_;
-};
+// Each test's own temporary folder.
+using TempFolder = test::TempFolder;
 
 struct Rgba {
     std::uint8_t r = 0;

@@ -5,6 +5,9 @@
 
 #include "platform/LoadFailure.h"
 #include "platform/audio/Mp3Stream.h"
+#ifdef _WIN32
+#include "platform/WideText.h"
+#endif
 
 namespace varkelo::replay {
 
@@ -67,7 +70,12 @@ bool WavWriter::open(const std::string& path, std::string& error)
     if (path.empty()) {
         return true;
     }
+#ifdef _WIN32
+    // The path is UTF-8 text; Windows' narrow calls would read it in a code page.
+    file_ = _wfopen(widen(path).c_str(), L"wb");
+#else
     file_ = std::fopen(path.c_str(), "wb");
+#endif
     const std::vector<std::uint8_t> empty = header(0);
     if (file_ == nullptr || std::fwrite(empty.data(), 1, empty.size(), file_) != empty.size()) {
         error = "cannot write " + path;

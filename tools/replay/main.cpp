@@ -6,17 +6,27 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "Interrupt.h"
 #include "PngFrames.h"
 #include "ReplayOptions.h"
 #include "StateJson.h"
 #include "WavWriter.h"
 #include "app/Game.h"
 #include "core/StateChecksum.h"
+#include "platform/Utf8Path.h"
 #include "platform/headless/HeadlessPlatform.h"
+#ifdef _WIN32
+#include "platform/WideText.h"
+#endif
 #include "shell/ChecksumCheck.h"
 #include "shell/KeyPlayer.h"
 #include "shell/KeyScript.h"
@@ -140,7 +150,8 @@ int run(int argc, char** argv)
         // Named from where the tool was started, before it changes into
         // --resources.
         std::error_code failure;
-        const std::filesystem::path dir = std::filesystem::absolute(options.pngDir, failure);
+        const std::filesystem::path dir =
+            std::filesystem::absolute(pathFromUtf8(options.pngDir), failure);
         if (!failure) {
             std::filesystem::create_directories(dir, failure);
         }
@@ -149,7 +160,7 @@ int run(int argc, char** argv)
                          options.pngDir.c_str(), failure.message().c_str());
             return 1;
         }
-        options.pngDir = dir.string();
+        options.pngDir = utf8FromPath(dir);
     }
     std::unique_ptr<WavWriter> wavWriter;
     if (!options.wavFile.empty()) {
@@ -167,7 +178,7 @@ int run(int argc, char** argv)
     }
     std::error_code changed;
     if (!options.resources.empty() &&
-        (std::filesystem::current_path(options.resources, changed), changed)) {
+        (std::filesystem::current_path(pathFromUtf8(options.resources), changed), changed)) {
         std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",
                      options.resources.c_str());
         return 2;
@@ -224,6 +235,7 @@ int run(int argc, char** argv)
     };
 
     ChecksumCheck checksums(recording.checksums);
+    stopAtFrameEndOnInterrupt();
     // Every frame's lines go out as the frame ends, so that the last line
     // printed belongs to the last frame that finished.
     startUp(*g, platform, options.seed);
@@ -238,6 +250,13 @@ int run(int argc, char** argv)
             wavWriter->mixThrough(frame);
         }
         std::fflush(stdout);
+        if (interruptWasAsked()) {
+            std::string wavError;
+            if (wavWriter) {
+                wavWriter->finish(wavError);  // the sound up to this frame
+            }
+            endAsInterrupted();
+        }
         if (!checksums.check(frame, *g, error)) {
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             std::string wavError;
@@ -267,6 +286,22 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     // The output is the same bytes on every system: no CR before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
+    // The arguments in UTF-8, as the tool keeps every path: the narrow ones
+    // Windows gives are in a code page, which loses letters of many names.
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count); wide != nullptr) {
+        std::vector<std::string> arguments;
+        for (int i = 0; i < count; ++i) {
+            arguments.push_back(varkelo::narrow(wide[i]));
+        }
+        LocalFree(wide);
+        std::vector<char*> pointers;
+        for (std::string& argument : arguments) {
+            pointers.push_back(argument.data());
+        }
+        pointers.push_back(nullptr);
+        return varkelo::replay::run(count, pointers.data());
+    }
 #endif
     return varkelo::replay::run(argc, argv);
 }

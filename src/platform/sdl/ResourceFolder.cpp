@@ -15,6 +15,7 @@
 
 #include "platform/LoadFailure.h"
 #include "platform/ResourceSearch.h"
+#include "platform/Utf8Path.h"
 
 namespace varkelo {
 
@@ -27,11 +28,12 @@ void enterResourceFolder()
         executableFolder = base;
         SDL_free(base);
     }
-    std::vector<SearchedFolder> candidates = resourceFolderCandidates(
-        failure ? std::string(".") : working.string(), executableFolder, VARKELO_DATA_FROM_BIN);
+    std::vector<SearchedFolder> candidates =
+        resourceFolderCandidates(failure ? std::string(".") : utf8FromPath(working),
+                                 executableFolder, VARKELO_DATA_FROM_BIN);
     const int chosen = chooseResourceFolder(candidates, [](const std::string& folder) {
         std::error_code ignored;
-        return std::filesystem::is_directory(std::filesystem::path(folder) / "Resources", ignored);
+        return std::filesystem::is_directory(pathFromUtf8(folder) / "Resources", ignored);
     });
     if (chosen >= 0) {
         candidates.resize(static_cast<std::size_t>(chosen) + 1);

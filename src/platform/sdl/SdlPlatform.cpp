@@ -337,6 +337,7 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
         p.failToStart(std::string("Cannot open the window: ") + SDL_GetError());
     }
     setWindowIcon(p.window);
+    endCleanlyOnSessionEnd(p.window);
     p.context = SDL_GL_CreateContext(p.window);
     if (p.context == nullptr) {
         p.failToStart(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());

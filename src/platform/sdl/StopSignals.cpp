@@ -81,4 +81,6 @@ void endOnHangUpAsOnStop()
     }
 }
 
+void endCleanlyOnSessionEnd(SDL_Window*) {}
+
 }  // namespace varkelo
