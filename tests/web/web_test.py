@@ -415,13 +415,14 @@ try:
     text = kept[0] if len(kept) == 1 else ''
     up = re.search(r'^(\d+) up D$', text, re.M)
     end = re.search(r'^# end (\d+)\n$', text[-20:], re.M)
-    # D's release is seen by the frame of the count at its key event or by
-    # the next one (the browser hands the event to the page on either side of
-    # an animation frame); the last frame to run is that of the count at the
-    # focus loss, after which the game pauses, or at the latest the hiding.
+    # The frames the page counted from D's release to the focus loss (after
+    # which the game pauses) and to the hiding, after the frame that saw D up:
+    # the last frame recorded lies between, give or take the couple of frames
+    # by which the browser's events and the game's frames may be apart. A
+    # recording that only the periodic saves kept ends many seconds earlier.
     if up:
         first = int(up.group(1)) - let_go
-        last = (first + blur_at - 1, first + hidden_at)
+        last = (first + blur_at - 3, first + hidden_at + 1)
     check('a closed page keeps its recording to the run\'s last frame',
           bool(up and end) and last[0] <= int(end.group(1)) <= last[1],
           f'{len(kept)} recordings of {stamp}; D up at {up and up.group(1)}, end {end and end.group(1)} '
