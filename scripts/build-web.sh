@@ -69,12 +69,11 @@ web_stopgaps=(-Wno-error=char-subscripts)
 # The page's game:
 #  ASYNCIFY        the game's own frame loop waits for the animation frames;
 #  WebGL2 only     the drawing is OpenGL ES 3.0;
-#  IDBFS           the recordings' folder is kept in IndexedDB;
 #  the library functions SDL's audio calls from its own script;
 #  preload-file    Resources/ packed into varkelo.data, in the file system at
 #                  /Resources, where the game looks for it.
 web_link=(-sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free" "-sEXPORTED_RUNTIME_METHODS=FS"
   '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\$autoResumeAudioContext,\$dynCall'
   --preload-file "$resources@/Resources" --exclude-file "$resources/.generated")

@@ -28,7 +28,7 @@ done
   exit 2
 }
 
-packages=(chromium chromium-driver python3-selenium python3-pil)
+packages=(chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps imagemagick)
 missing=()
 for package in "${packages[@]}"; do
   [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true) == "install ok installed" ]] ||

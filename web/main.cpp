@@ -1,12 +1,15 @@
 // The game as a web page: runs one after another, each recorded into the
 // browser's storage as on the desktop, and a recording dropped on the page
 // played back as "varkelo --play" does, after which play goes on.
+#include <emscripten/emscripten.h>
+
 #include <memory>
 #include <string>
 
 #include "platform/sdl/ResourceFolder.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/web/WebPage.h"
+#include "shell/CrashFlush.h"
 #include "shell/Program.h"
 
 namespace {
@@ -31,6 +34,14 @@ bool acceptDroppedRecording(const char* path)
 }
 
 }  // namespace
+
+// The page calls this when it is hidden or closed, before it keeps the
+// recordings folder: the run's recording, written out to its last frame, ends
+// where the run did even if the page never comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void varkeloWriteOutRecording()
+{
+    varkelo::writeOutRecording();
+}
 
 int main()
 {

@@ -120,24 +120,111 @@
   }
 
   // --- Recordings in the browser's storage: the game writes them where the
-  // desktop game does, into a folder kept in IndexedDB.
-  let storageWorks = false;
-  let syncing = false;
-  let syncAgain = false;
-  function saveRecordings() {
-    if (!storageWorks) return;
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    FS.syncfs(false, (error) => {
-      syncing = false;
-      if (error) {
-        storageWorks = false;
-        showMessage('the browser refuses to keep the recordings (storage full or private window); play goes on');
-      } else if (syncAgain) {
-        syncAgain = false;
-        saveRecordings();
+  // desktop game does; the page loads that folder from IndexedDB before the
+  // game starts and keeps what changed in it, one record per file by its
+  // path ({timestamp, mode, contents}, the records of emscripten's IDBFS, so
+  // that recordings kept by it are still found). Each save is one transaction
+  // begun at once, so that one begun as the page goes is not lost with it.
+  const storeName = 'FILE_DATA';
+  let database = null;
+  // What the storage holds: by path, the file's time and size when kept.
+  const kept = new Map();
+  let storageSaid = false;
+  function storageFails() {
+    database = null;
+    if (!storageSaid) {
+      storageSaid = true;
+      showMessage('the browser refuses to keep the recordings (storage full or private window); play goes on');
+    }
+  }
+  function fileStamp(stat) { return `${stat.mtime.getTime()}/${stat.size}`; }
+  // Calls ready once, whether the storage works or not.
+  function loadRecordings(ready) {
+    let request;
+    try {
+      request = indexedDB.open(keptFolder, 21);
+    } catch (e) {
+      storageFails();
+      ready();
+      return;
+    }
+    request.onupgradeneeded = () => {
+      if (!request.result.objectStoreNames.contains(storeName)) request.result.createObjectStore(storeName);
+    };
+    request.onerror = (event) => {
+      if (event && event.preventDefault) event.preventDefault();
+      storageFails();
+      ready();
+    };
+    request.onsuccess = () => {
+      const entries = [];
+      let transaction;
+      try {
+        transaction = request.result.transaction([storeName], 'readonly');
+        const cursor = transaction.objectStore(storeName).openCursor();
+        cursor.onsuccess = () => {
+          if (!cursor.result) return;
+          entries.push([cursor.result.key, cursor.result.value]);
+          cursor.result.continue();
+        };
+      } catch (e) {
+        storageFails();
+        ready();
+        return;
       }
-    });
+      transaction.onabort = () => {
+        storageFails();
+        ready();
+      };
+      transaction.oncomplete = () => {
+        database = request.result;
+        for (const [path, entry] of entries) {
+          if (typeof path !== 'string' || !path.startsWith(recordingFolder + '/') || !entry.contents) continue;
+          try {
+            FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+            FS.writeFile(path, entry.contents);
+            FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+            kept.set(path, fileStamp(FS.stat(path)));
+          } catch (e) {
+            console.warn(`a kept recording could not be read back: ${path}`);
+          }
+        }
+        ready();
+      };
+    };
+  }
+  function saveRecordings() {
+    if (!database) return;
+    const now = new Map();
+    try {
+      for (const name of FS.readdir(recordingFolder)) {
+        const path = `${recordingFolder}/${name}`;
+        const stat = FS.stat(path);
+        if (FS.isFile(stat.mode)) now.set(path, fileStamp(stat));
+      }
+    } catch (e) { /* no folder yet */ }
+    const changed = [...now].filter(([path, stamp]) => kept.get(path) !== stamp);
+    const gone = [...kept.keys()].filter((path) => !now.has(path));
+    if (!changed.length && !gone.length) return;
+    let transaction;
+    try {
+      transaction = database.transaction([storeName], 'readwrite');
+      const store = transaction.objectStore(storeName);
+      for (const [path] of changed) {
+        const stat = FS.stat(path);
+        store.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+      }
+      for (const path of gone) store.delete(path);
+    } catch (e) {
+      storageFails();
+      return;
+    }
+    transaction.oncomplete = () => {
+      for (const [path, stamp] of changed) kept.set(path, stamp);
+      for (const path of gone) kept.delete(path);
+    };
+    transaction.onabort = storageFails;
+    if (transaction.commit) transaction.commit();
   }
   function recordingFiles() {
     let names = [];
@@ -235,33 +322,25 @@
     printErr: printLine,
     preRun: [() => {
       ENV.HOME = home;
-      FS.mkdirTree(keptFolder);
-      let opened = false;
-      try {
-        if (typeof indexedDB !== 'undefined') {
-          FS.mount(IDBFS, {}, keptFolder);
-          opened = true;
-        }
-      } catch (e) { opened = false; }
-      if (!opened) {
-        showMessage('the browser has no storage for the recordings (private window?); play goes on');
+      FS.mkdirTree(recordingFolder);
+      if (typeof indexedDB === 'undefined') {
+        storageFails();
         return;
       }
       addRunDependency('recordings');
-      FS.syncfs(true, (error) => {
-        if (error) {
-          showMessage('the browser refuses to keep the recordings (storage full or private window); play goes on');
-        } else {
-          storageWorks = true;
-        }
-        removeRunDependency('recordings');
-      });
+      loadRecordings(() => removeRunDependency('recordings'));
     }],
     onRuntimeInitialized() {
       canvas.focus();
       setInterval(() => { saveRecordings(); listRecordings(); }, 2000);
-      window.addEventListener('pagehide', saveRecordings);
-      document.addEventListener('visibilitychange', () => { if (document.hidden) saveRecordings(); });
+      // A hidden page may be closed without another word: the run's
+      // recording is written out to its last frame and kept at once.
+      const keepNow = () => {
+        Module._varkeloWriteOutRecording();
+        saveRecordings();
+      };
+      window.addEventListener('pagehide', keepNow);
+      document.addEventListener('visibilitychange', () => { if (document.hidden) keepNow(); });
     },
   };
 })();

@@ -52,4 +52,11 @@ void stopFlushOnCrash(Recorder* recorder)
     restoreFatalSignals();
 }
 
+void writeOutRecording()
+{
+    if (crashRecorder != nullptr) {
+        crashRecorder->writeOut();
+    }
+}
+
 }  // namespace varkelo

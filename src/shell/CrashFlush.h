@@ -11,5 +11,8 @@ class Recorder;
 void flushOnCrash(Recorder* recorder);
 // Stops that for this recorder; nothing when another one is given.
 void stopFlushOnCrash(Recorder* recorder);
+// Writes out what that recorder has gathered so far, with an end line that
+// the run's next line replaces (Recorder::writeOut); nothing without one.
+void writeOutRecording();
 
 }  // namespace varkelo

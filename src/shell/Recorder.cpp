@@ -79,6 +79,8 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     best_ = 0;
     std::memset(keys_, 0, sizeof keys_);
     used_ = 0;
+    written_ = 0;
+    endLineAt_ = -1;
     append(header);
     flush();
     if (active()) {
@@ -170,6 +172,25 @@ void Recorder::finish()
     trimRecordingFolder(folder_, slash != nullptr ? slash + 1 : path_.data());
 }
 
+void Recorder::writeOut()
+{
+    if (fd_ < 0 || frame_ == 0 || (endLineAt_ >= 0 && used_ == 0)) {
+        rename();
+        return;
+    }
+    flush();
+    const std::int64_t endLine = written_;
+    append("# end ");
+    appendNumber(static_cast<std::uint64_t>(frame_));
+    append("\n");
+    flush();
+    if (fd_ < 0) {
+        return;
+    }
+    endLineAt_ = endLine;
+    rename();
+}
+
 void Recorder::writeOnCrash(int signal)
 {
     if (fd_ < 0) {
@@ -244,8 +265,21 @@ void Recorder::appendKeyChanges(const std::uint8_t keys[kKeyCount], int frame)
 
 void Recorder::flush()
 {
-    if (fd_ >= 0 && used_ > 0 && !writeAll(fd_, buffer_, used_)) {
-        fail("cannot write the file");
+    if (fd_ >= 0 && used_ > 0) {
+        // The run went on after writeOut: its end line goes.
+        if (endLineAt_ >= 0) {
+            if (cutFile(fd_, endLineAt_)) {
+                written_ = endLineAt_;
+                endLineAt_ = -1;
+            } else {
+                fail("cannot write the file");
+            }
+        }
+        if (fd_ >= 0 && writeAll(fd_, buffer_, used_)) {
+            written_ += static_cast<std::int64_t>(used_);
+        } else if (fd_ >= 0) {
+            fail("cannot write the file");
+        }
     }
     used_ = 0;
     // Written out, but to a file no longer on disk: the recording is lost.

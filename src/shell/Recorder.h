@@ -45,6 +45,12 @@ public:
     // Writes the end line, closes the file under its final name and trims
     // the folder to the recordings it keeps.
     void finish();
+    // Writes out every line gathered so far and an end line at the last frame
+    // recorded, under the file's name for the best score so far, as if the
+    // run ended here; the file stays open, and the run's next line takes the
+    // end line's place. For a game that may be stopped with no chance to
+    // finish (a web page being closed): the file then holds the whole run.
+    void writeOut();
 
     // The file's current name (empty before start).
     const char* path() const { return path_.empty() ? "" : path_.data(); }
@@ -77,6 +83,8 @@ private:
     std::int64_t best_ = 0;
     std::uint8_t keys_[kKeyCount] = {};  // key state as recorded so far
     std::size_t used_ = 0;
+    std::int64_t written_ = 0;     // bytes in the file
+    std::int64_t endLineAt_ = -1;  // where writeOut's end line starts, -1 for none
     bool crashing_ = false;
     char buffer_[64 * 1024] = {};
 };

@@ -17,6 +17,9 @@ int createNewFile(const char* path);
 // Writes all of bytes, going on after an interrupted write. False, with
 // errno telling why, when the file takes no more.
 bool writeAll(int file, const char* bytes, std::size_t size);
+// Cuts the file to its first size bytes and goes on writing from there.
+// False, with errno telling why, when it cannot.
+bool cutFile(int file, std::int64_t size);
 // False, with errno telling why, when what was written could not be kept.
 bool closeFile(int file);
 void deleteFile(const char* path);

@@ -41,6 +41,12 @@ bool writeAll(int file, const char* bytes, std::size_t size)
     return true;
 }
 
+bool cutFile(int file, std::int64_t size)
+{
+    return ::ftruncate(file, static_cast<off_t>(size)) == 0 &&
+           ::lseek(file, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
+}
+
 bool closeFile(int file)
 {
     return ::close(file) == 0;

@@ -68,6 +68,11 @@ bool writeAll(int file, const char* bytes, std::size_t size)
     return true;
 }
 
+bool cutFile(int file, std::int64_t size)
+{
+    return ::_chsize_s(file, size) == 0 && ::_lseeki64(file, size, SEEK_SET) == size;
+}
+
 bool closeFile(int file)
 {
     return ::_close(file) == 0;

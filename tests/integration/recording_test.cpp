@@ -517,6 +517,71 @@ TEST(Recording, AKilledGameLeavesARecordingThatPlays)
     EXPECT_NE(said.find("played to its end at frame 1200\n"), std::string::npos) << said;
 }
 
+// Plays the session frame by frame into a recording, calling writeOut after
+// the frames named (twice in a row after the last); each time, the file as it
+// stands then is kept in written. Returns the finished file's text.
+std::string recordWritingOut(const fs::path& folder, const std::vector<int>& writeOutAfter,
+                             std::vector<std::string>& written)
+{
+    HeadlessPlatform platform;
+    platform.setCallLog(false);
+    SessionKeys keys(platform);
+    platform.setDrawObserver(&keys);
+    const auto g = std::make_unique<GameState>();
+    Recorder recorder;
+    EXPECT_TRUE(recorder.start(folder.string(), kSeed, "1.0.0", kStartMillis));
+    startUp(*g, platform, kSeed);
+    bool running = true;
+    while (running) {
+        running = runFrame(*g, platform);
+        recorder.afterFrame(*g);
+        if (std::find(writeOutAfter.begin(), writeOutAfter.end(), g->frameCount) !=
+            writeOutAfter.end()) {
+            recorder.writeOut();
+            if (g->frameCount == writeOutAfter.back()) {
+                recorder.writeOut();
+            }
+            written.push_back(readFile(recorder.path()));
+        }
+    }
+    recorder.finish();
+    const auto files = recordingsIn(folder);
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? std::string() : readFile(files[0]);
+}
+
+// A page may be closed at any moment: written out after a frame, the file is
+// a whole recording of the run so far that plays to that frame; the run going on writes over the
+// end line, and the finished file is the one a run never written out leaves.
+TEST(Recording, WrittenOutMidRunItPlaysToThatFrameAndTheRunGoesOnInOneFile)
+{
+    TempFolder plain;
+    TempFolder writtenOut;
+    std::vector<std::string> none;
+    const std::string expected = recordWritingOut(plain.path, {}, none);
+    // Mid-line of keys (201 follows 200's changes), right after a checksum,
+    // and twice in a row while the run has a score.
+    const std::vector<int> after = {3, 201, 600, 1100};
+    std::vector<std::string> written;
+    EXPECT_EQ(recordWritingOut(writtenOut.path, after, written), expected);
+    ASSERT_EQ(written.size(), after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE("written out after frame " + std::to_string(after[i]));
+        Recording recording;
+        std::string error;
+        ASSERT_TRUE(parseRecording(written[i], recording, error)) << error << "\n" << written[i];
+        EXPECT_FALSE(recording.cutOff);
+        EXPECT_EQ(recording.endFrame, after[i]);
+        EXPECT_EQ(countLines(written[i], "# end "), 1);
+        // Everything before the end line is what the finished file begins with.
+        const std::size_t end = written[i].rfind("# end ");
+        EXPECT_EQ(expected.compare(0, end, written[i], 0, end), 0);
+        const fs::path copy = writtenOut.path / ("copy-" + std::to_string(after[i]) + ".keys");
+        writeFile(copy, written[i]);
+        EXPECT_EQ(replay("--frames 2000 --input " + copy.string()).exitCode, 0);
+    }
+}
+
 TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
 {
     TempFolder folder;

@@ -7,8 +7,11 @@ software WebGL, driven by chromium-driver through Selenium.
 NATIVE_BIN holds the desktop build's varkelo-replay (it renders the desktop's
 frames with the game's own renderer and verifies recordings) and varkelo (whose
 --play gives the message for a damaged recording); GOLDEN_DIR holds
-native.rec, a recording made by the desktop game. Prints one line per check;
-exit 0 when all pass, 1 otherwise.
+native.rec, a recording made by the desktop game. The desktop's paused
+picture comes from the real game in a window under a virtual X display
+(desktop_pause.sh). Pads are a stand-in for the browser's Gamepad API, and
+failing storage a stand-in for IndexedDB, both put in the page before its own
+script runs. Prints one line per check; exit 0 when all pass, 1 otherwise.
 """
 import io
 import os
@@ -37,6 +40,72 @@ def check(name, ok, detail=''):
         failures.append(name)
 
 
+# The desktop's paused picture, made while the page loads.
+desktop_pictures = os.path.join(work, 'desktop')
+desktop_pause = subprocess.Popen([os.path.join(os.path.dirname(os.path.abspath(__file__)), 'desktop_pause.sh'),
+                                  native_bin, desktop_pictures], stdout=subprocess.DEVNULL)
+
+# Put in the page before its own script: a pad behind navigator.getGamepads
+# that the test plugs in and presses (the standard mapping: buttons 12-15 the
+# d-pad, 9 Start), and, when the address asks for it with ?storage=refused or
+# ?storage=full, an IndexedDB that refuses to open or that takes no writes.
+STAND_INS = r"""
+(() => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                timestamp: 0, axes: [0, 0, 0, 0], buttons };
+  let plugged = false;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true,
+    value() { return [plugged ? pad : null, null, null, null]; } });
+  window.testPad = {
+    plug() {
+      plugged = true;
+      pad.timestamp = performance.now();
+      const event = new Event('gamepadconnected');
+      Object.defineProperty(event, 'gamepad', { value: pad });
+      window.dispatchEvent(event);
+    },
+    button(index, down) {
+      buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp = performance.now();
+    },
+  };
+  const storage = new URLSearchParams(location.search).get('storage');
+  if (storage === 'refused') {
+    // As a private window does: the database cannot be opened.
+    IDBFactory.prototype.open = function () {
+      const request = { error: new DOMException('the browser keeps nothing here', 'InvalidStateError') };
+      setTimeout(() => request.onerror && request.onerror({ target: request, preventDefault() {} }), 0);
+      return request;
+    };
+  } else if (storage === 'full') {
+    // As a full disk does: no write is kept, its transaction aborts instead
+    // of committing.
+    IDBTransaction.prototype.commit = function () { this.abort(); };
+  }
+  // The frame clock's count as D was let go, as the page lost the focus (the
+  // game pauses at its next frame) and as it was hidden.
+  window.addEventListener('keyup', (event) => {
+    if (event.code === 'KeyD' && window.Module && Module.varkeloFrame) window.testLetGoAt = Module.varkeloFrame.frames;
+  }, true);
+  window.addEventListener('blur', () => {
+    if (window.Module && Module.varkeloFrame) window.testBlurAt = Module.varkeloFrame.frames;
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && window.Module && Module.varkeloFrame) window.testHiddenAt = Module.varkeloFrame.frames;
+  });
+  // Every message the page shows, in order: each puts new text in the line.
+  window.testMessages = [];
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.id === 'message' && change.type === 'childList' && change.addedNodes.length) {
+        window.testMessages.push(change.target.textContent);
+      }
+    }
+  }).observe(document, { subtree: true, childList: true });
+})();
+"""
+
 options = webdriver.ChromeOptions()
 # The picture at its own size: a 960 x 960 canvas at a pixel ratio of 1.
 for argument in ['--headless=new', '--disable-gpu', '--enable-unsafe-swiftshader', '--window-size=960,1200',
@@ -49,6 +118,7 @@ driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=opti
 downloads = os.path.join(work, 'downloads')
 os.makedirs(downloads)
 driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': STAND_INS})
 
 
 def js(script, *args):
@@ -165,6 +235,21 @@ try:
     check('P pauses and the picture holds', paused.tobytes() == still.tobytes()
           and mean_level(paused) < 0.7 * mean_level(playing),
           f'levels {mean_level(playing):.1f} playing, {mean_level(paused):.1f} paused')
+    # The paused picture is the desktop's: wherever the side panel shows the
+    # same while playing in both (it does not scroll), the paused pictures
+    # are within one step per channel of each other.
+    if desktop_pause.wait(timeout=120) == 0:
+        desktop_play = Image.open(os.path.join(desktop_pictures, 'desktop-play.png')).convert('RGB')
+        desktop_paused = Image.open(os.path.join(desktop_pictures, 'desktop-paused.png')).convert('RGB')
+        near = lambda a, b: max(abs(x - y) for x, y in zip(a, b)) <= 1
+        known = [(x, y) for y in range(960) for x in range(592, 960)
+                 if near(playing.getpixel((x, y)), desktop_play.getpixel((x, y)))]
+        off = [p for p in known if not near(paused.getpixel(p), desktop_paused.getpixel(p))]
+        check('the paused picture is the desktop\'s', len(known) > 200000 and len(off) <= len(known) // 1000,
+              f'{len(off)} of {len(known)} known pixels more than one step off' +
+              (f', e.g. at {off[0]} {paused.getpixel(off[0])} for {desktop_paused.getpixel(off[0])}' if off else ''))
+    else:
+        check('the desktop\'s paused picture is made', False, f'desktop_pause.sh exit {desktop_pause.returncode}')
     press('p')
     wait_frames(30)
     check('P resumes', picture().tobytes() != still.tobytes())
@@ -182,6 +267,48 @@ try:
           and mean_level(hidden) < 0.7 * mean_level(playing))
     press('p')
     wait_frames(10)
+
+    # --- A pad through the browser's Gamepad API: the d-pad held right
+    # steers as D does (checked in the recording below), and Start resumes
+    # from the pause as P does.
+    js('testPad.plug()')
+    wait_frames(5)
+    js('testPad.button(15, true)')
+    time.sleep(1.5)
+    js('testPad.button(15, false)')
+    wait_frames(10)
+    press('p')
+    wait_frames(10)
+    pad_paused = picture()
+    js('testPad.button(9, true)')
+    wait_frames(3)
+    js('testPad.button(9, false)')
+    wait_frames(30)
+    check('the pad\'s Start resumes', picture().tobytes() != pad_paused.tobytes()
+          and mean_level(picture()) > 0.7 * mean_level(playing))
+
+    # --- Alt+Enter fills the screen with the page, the picture fitted to it,
+    # and brings it back.
+    def alt_enter():
+        ActionChains(driver).key_down(Keys.ALT).key_down(Keys.ENTER).pause(0.1).key_up(Keys.ENTER) \
+            .key_up(Keys.ALT).perform()
+
+    def canvas_fits():
+        side = js('return [canvas.width, canvas.height, innerWidth, innerHeight - hint.offsetHeight]')
+        return side[0] == side[1] == min(side[2], side[3])
+
+    alt_enter()
+    full = wait_for('Alt+Enter fills the screen', lambda: js('return !!document.fullscreenElement'), 10)
+    wait_frames(10)
+    sizes = js('return [canvas.width, innerWidth, innerHeight]')
+    Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert('RGB').save(os.path.join(work, 'page-fullscreen.png'))
+    check('Alt+Enter fills the screen, the picture fitted to it', bool(full) and canvas_fits() and sizes[0] != 960,
+          f'canvas {sizes[0]} in {sizes[1]} x {sizes[2]}')
+    alt_enter()
+    back = wait_for('Alt+Enter leaves full screen', lambda: not js('return !!document.fullscreenElement'), 10)
+    wait_frames(10)
+    check('Alt+Enter again leaves full screen', bool(back) and js('return canvas.width') == 960,
+          f'canvas {js("return canvas.width")}')
 
     # --- Escape ends the run; its recording is kept, listed and downloaded,
     # and the desktop's tool verifies it.
@@ -220,6 +347,13 @@ try:
         check('held A moved the ship left', bool(moved),
               f'A {down and down.group(1)}-{up and up.group(1)}, x '
               f'{down and ship.get(int(down.group(1)))} -> {up and ship.get(int(up.group(1)))}')
+        down = re.search(r'^(\d+) down D$', text, re.M)
+        up = re.search(r'^(\d+) up D$', text, re.M)
+        moved = down and up and ship.get(int(down.group(1))) is not None and \
+            ship[int(up.group(1))] > ship[int(down.group(1))]
+        check('the pad\'s d-pad held right moved the ship right', bool(moved),
+              f'D {down and down.group(1)}-{up and up.group(1)}, x '
+              f'{down and ship.get(int(down.group(1)))} -> {up and ship.get(int(up.group(1)))}')
 
     # --- A damaged recording is refused with the message "varkelo --play"
     # gives; play goes on.
@@ -253,6 +387,67 @@ try:
           'the recording played to its end at frame 1984' in ended_line[0], str(ended_line)[:300])
     severe = [e['message'] for e in drain_logs() if e['level'] == 'SEVERE']
     check('no console error', not severe, '; '.join(severe)[:3000])
+
+    # --- A page hidden, then closed mid-run: its recording is kept to the
+    # run's last frame, with D held and let go a while before. Hidden, the
+    # page runs no frame, and it comes back paused.
+    folder = '/home/web_user/.local/share/varkelo/replays'
+    wait_frames(30)
+    stamp = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec")).sort().pop()')[:19]
+    ActionChains(driver).key_down('d').perform()
+    wait_frames(15)
+    ActionChains(driver).key_up('d').perform()
+    wait_frames(40)
+    game_tab = driver.current_window_handle
+    driver.switch_to.new_window('tab')
+    other_tab = driver.current_window_handle
+    driver.switch_to.window(game_tab)
+    let_go, blur_at, hidden_at = js('return [testLetGoAt, testBlurAt, testHiddenAt]')
+    driver.close()
+    driver.switch_to.window(other_tab)
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': STAND_INS})
+    time.sleep(1)
+    driver.get(site)
+    wait_for('the page loads again', lambda: js('return !!window.Module && !!Module.varkeloFrame && '
+                                                'Module.varkeloFrame.frames > 30'), 90)
+    kept = js(f'return FS.readdir("{folder}").filter((n) => n.startsWith("{stamp}"))'
+              f'.map((n) => FS.readFile("{folder}/" + n, {{ encoding: "utf8" }}))')
+    text = kept[0] if len(kept) == 1 else ''
+    up = re.search(r'^(\d+) up D$', text, re.M)
+    end = re.search(r'^# end (\d+)\n$', text[-20:], re.M)
+    # The frames the page counted from D's release to the focus loss (after
+    # which the game pauses) and to the hiding, after the frame that saw D up:
+    # the last frame recorded lies between, give or take the couple of frames
+    # by which the browser's events and the game's frames may be apart. A
+    # recording that only the periodic saves kept ends many seconds earlier.
+    if up:
+        first = int(up.group(1)) - let_go
+        last = (first + blur_at - 3, first + hidden_at + 1)
+    check('a closed page keeps its recording to the run\'s last frame',
+          bool(up and end) and last[0] <= int(end.group(1)) <= last[1],
+          f'{len(kept)} recordings of {stamp}; D up at {up and up.group(1)}, end {end and end.group(1)} '
+          f'for {up and last}: {text[-120:]!r}')
+    if end:
+        cut = os.path.join(work, 'closed.rec')
+        open(cut, 'w').write(text)
+        result = subprocess.run([replay, '--input', cut, '--frames', end.group(1)], cwd=native_bin,
+                                capture_output=True, text=True)
+        check('the closed page\'s recording verifies on the desktop', result.returncode == 0,
+              f'exit {result.returncode} {result.stderr.strip()[:200]}')
+
+    # --- Storage that is refused (a private window) or full: said once in the
+    # page, and play goes on.
+    for storage in ['refused', 'full']:
+        driver.get(site + '?storage=' + storage)
+        wait_for(f'the page runs with {storage} storage',
+                 lambda: js('return !!window.Module && !!Module.varkeloFrame && Module.varkeloFrame.frames > 30'), 90)
+        press(Keys.SPACE)
+        time.sleep(6)  # the recordings are kept every 2 s
+        before = frames()
+        wait_frames(30, 30)
+        said = js('return testMessages')
+        check(f'{storage} storage is said once and play goes on',
+              len(said) == 1 and 'recordings' in said[0] and frames() >= before + 30, repr(said)[:300])
 finally:
     driver.quit()
 
