@@ -27,11 +27,17 @@
 
   // --- The picture fills the space above the hint, square, in device
   // pixels; SDL's resizable window keeps the canvas's pixels at its CSS size
-  // times the device's pixel ratio, and the game scales into it.
+  // times the device's pixel ratio, and the game scales into it. It stands
+  // on whole pixels: a canvas half a pixel off would be resampled, blurred.
   function fitCanvas() {
-    const side = Math.max(1, Math.floor(Math.min(window.innerWidth, window.innerHeight - hint.offsetHeight)));
+    const hintHeight = hint.offsetHeight;
+    const side = Math.max(1, Math.floor(Math.min(window.innerWidth, window.innerHeight - hintHeight)));
+    const top = Math.floor((window.innerHeight - hintHeight - side) / 2);
     canvas.style.width = side + 'px';
     canvas.style.height = side + 'px';
+    canvas.style.left = Math.floor((window.innerWidth - side) / 2) + 'px';
+    canvas.style.top = top + 'px';
+    hint.style.top = (top + side) + 'px';
     const pixels = Math.max(1, Math.round(side * (window.devicePixelRatio || 1)));
     if (canvas.width !== pixels || canvas.height !== pixels) {
       canvas.width = pixels;

@@ -179,6 +179,13 @@ try:
                                          'Module.varkeloFrame.frames > 120'), 90)
     check('canvas is 960 x 960', js('return [canvas.width, canvas.height]') == [960, 960],
           str(js('return [canvas.width, canvas.height]')))
+    place = js('const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.bottom]')
+    check('the picture stands on whole pixels', all(v == int(v) for v in place), f'canvas at {place}')
+    hint_box = js('const box = hint.getBoundingClientRect(); '
+                  'return [box.left, box.right, box.top, box.bottom, innerWidth, innerHeight]')
+    check('the hint is whole, under the picture, in a window as wide as the picture',
+          hint_box[0] >= 0 and hint_box[1] <= hint_box[4] and hint_box[2] >= place[2] and hint_box[3] <= hint_box[5],
+          f'hint at {hint_box[:4]} in {hint_box[4]} x {hint_box[5]}, picture ends at {place[2]}')
 
     # --- The title as the desktop draws it: the page's picture is within one
     # step per channel of the desktop's frame shown at that moment (the frame
@@ -304,6 +311,8 @@ try:
     Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert('RGB').save(os.path.join(work, 'page-fullscreen.png'))
     check('Alt+Enter fills the screen, the picture fitted to it', bool(full) and canvas_fits() and sizes[0] != 960,
           f'canvas {sizes[0]} in {sizes[1]} x {sizes[2]}')
+    shown = js('return ["hint", "tools"].filter(id => document.getElementById(id).offsetHeight > 0)')
+    check('full screen shows the picture alone, with no hint or buttons over it', shown == [], f'shown: {shown}')
     alt_enter()
     back = wait_for('Alt+Enter leaves full screen', lambda: not js('return !!document.fullscreenElement'), 10)
     wait_frames(10)
