@@ -49,8 +49,7 @@ while (($# > 0)); do
     shift
     ;;
   *)
-    sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//' >&2
-    exit 2
+    ports_usage "${BASH_SOURCE[0]}"
     ;;
   esac
 done
@@ -61,12 +60,8 @@ for target in "${targets[@]}"; do
   }
 done
 
-timings=()
 step() { # step NAME COMMAND...: runs it with its output in build-ports/logs/NAME.log
-  local name=$1
-  shift
-  ports_timed "$ports_dir/logs/$name.log" "$name" "$@"
-  timings+=("$(printf '%-24s %7s s' "$name" "$ports_last_seconds")")
+  ports_step "$ports_dir/logs" "$@"
 }
 
 # What every build of the headless tool is configured with: only the game,
@@ -143,7 +138,7 @@ for target in "${targets[@]}"; do
 done
 
 if [[ -n $build_only ]]; then
-  printf '%s\n' "${timings[@]}"
+  ports_print_timings
   exit 0
 fi
 
@@ -243,8 +238,7 @@ for recording in "${recordings[@]}"; do
   run_all "recording-$(basename "$recording")" --trace --state --checksums --input "$recording" \
     --frames "$last"
 done
-timings+=("$(printf '%-24s %7s s' runs "$(awk -v ns=$(($(date +%s%N) - runs_start)) 'BEGIN { printf "%.1f", ns / 1e9 }')")")
+ports_add_timing runs "$(awk -v ns=$(($(date +%s%N) - runs_start)) 'BEGIN { printf "%.1f", ns / 1e9 }')"
 
-echo "timings on $(nproc) cores, $ports_jobs jobs:"
-printf '  %s\n' "${timings[@]}"
+ports_print_timings
 exit $failed

@@ -30,18 +30,13 @@ while (($# > 0)); do
     shift 2
     ;;
   *)
-    sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//' >&2
-    exit 2
+    ports_usage "${BASH_SOURCE[0]}"
     ;;
   esac
 done
 
-timings=()
 step() { # step NAME COMMAND...: runs it with its output in build-ports/logs/NAME.log
-  local name=$1
-  shift
-  ports_timed "$ports_dir/logs/$name.log" "$name" "$@"
-  timings+=("$(printf '%-16s %7s s' "$name" "$ports_last_seconds")")
+  ports_step "$ports_dir/logs" "$@"
 }
 
 step toolchains "$here/ports/toolchains.sh" web
@@ -101,8 +96,7 @@ mkdir -p "$out"
 cp "$ports_dir/web/bin/varkelo.js" "$ports_dir/web/bin/varkelo.wasm" "$ports_dir/web/bin/varkelo.data" \
   "$repo/web/index.html" "$repo/web/frame-clock.js" "$repo/web/page.js" "$out/"
 
-echo "timings on $(nproc) cores, $ports_jobs jobs:"
-printf '  %s\n' "${timings[@]}"
+ports_print_timings
 echo "the page in $out:"
 total=0
 gzipped=0

@@ -32,18 +32,13 @@ while (($# > 0)); do
     shift 2
     ;;
   *)
-    sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//' >&2
-    exit 2
+    ports_usage "${BASH_SOURCE[0]}"
     ;;
   esac
 done
 
-timings=()
 step() { # step NAME COMMAND...: runs it with its output in build-windows/logs/NAME.log
-  local name=$1
-  shift
-  ports_timed "$out/logs/$name.log" "$name" "$@"
-  timings+=("$(printf '%-16s %7s s' "$name" "$ports_last_seconds")")
+  ports_step "$out/logs" "$@"
 }
 
 step toolchain "$here/ports/toolchains.sh" windows
@@ -109,5 +104,4 @@ pack() {
 }
 step zip pack
 echo "wrote $out/$package.zip ($(du -h "$out/$package.zip" | cut -f 1))"
-echo "timings on $(nproc) cores, $ports_jobs jobs:"
-printf '  %s\n' "${timings[@]}"
+ports_print_timings

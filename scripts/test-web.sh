@@ -10,6 +10,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/.." && pwd)
+# shellcheck source=ports/env.sh
+. "$here/ports/env.sh"
 native=
 while (($# > 0)); do
   case $1 in
@@ -18,8 +20,7 @@ while (($# > 0)); do
     shift 2
     ;;
   *)
-    sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//' >&2
-    exit 2
+    ports_usage "${BASH_SOURCE[0]}"
     ;;
   esac
 done

@@ -86,3 +86,28 @@ ports_timed() {
   fi
   echo "ports: $label took $ports_last_seconds s" >&2
 }
+
+# What a script takes, from its heading comment down to its `set -euo` line,
+# on standard error; exits 2. For a command line the script does not take.
+ports_usage() {
+  sed -n '2,/^set -euo/p' "$1" | sed '$d; s/^# \{0,1\}//' >&2
+  exit 2
+}
+
+# ports_step LOG_DIR NAME COMMAND...: runs the command timed, with its output
+# in LOG_DIR/NAME.log, and adds its time to ports_timings; ports_print_timings
+# shows them all at the end.
+ports_timings=()
+ports_step() {
+  local logs=$1 name=$2
+  shift 2
+  ports_timed "$logs/$name.log" "$name" "$@"
+  ports_add_timing "$name" "$ports_last_seconds"
+}
+ports_add_timing() {
+  ports_timings+=("$(printf '%-24s %7s s' "$1" "$2")")
+}
+ports_print_timings() {
+  echo "timings on $(nproc) cores, $ports_jobs jobs:"
+  printf '  %s\n' "${ports_timings[@]}"
+}
