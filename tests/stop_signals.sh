@@ -62,7 +62,7 @@ start_game() {
     DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q "\"$2\": " && return
     sleep 0.1
   done
-  fail "no window named $2"
+  fail "no window named $2: $(cat "$work/game.log")"
 }
 
 # The window opens before the pictures and sounds are loaded, and a run
