@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/VoiceMixer.h"
+#include "platform/audio/VoiceMixer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/Game.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "platform/window/SdlPlatform.h"
 
 namespace {
 

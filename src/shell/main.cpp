@@ -1,7 +1,7 @@
 #include "app/Assets.h"
-#include "platform/sdl/ResourceFolder.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "platform/sdl/StopSignals.h"
+#include "platform/system/ResourceFolder.h"
+#include "platform/system/StopSignals.h"
+#include "platform/window/SdlPlatform.h"
 #include "shell/Program.h"
 
 #ifdef _WIN32

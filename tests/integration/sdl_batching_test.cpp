@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/Atlas.h"
-#include "platform/sdl/GlContext.h"
-#include "platform/sdl/GlRenderer.h"
+#include "platform/atlas/Atlas.h"
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlRenderer.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/OffscreenRenderer.h"
 #include "platform/picture/PictureFile.h"
-#include "platform/sdl/GlContext.h"
-#include "platform/sdl/GlRenderer.h"
-#include "platform/sdl/OffscreenRenderer.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/sdl/VoiceMixer.h"
+#include "platform/audio/VoiceMixer.h"
 
 namespace varkelo {
 namespace {

@@ -33,8 +33,8 @@
 #include "shell/KeyPlayer.h"
 #include "shell/KeyScript.h"
 #include "shell/Version.h"
-#ifndef VARKELO_HEADLESS_ONLY
-#include "platform/sdl/GameAssetCheck.h"
+#ifndef VARKELO_REPLAY_WITHOUT_RENDERER
+#include "platform/window/GameAssetCheck.h"
 #endif
 
 namespace varkelo::replay {
@@ -191,7 +191,7 @@ int run(int argc, char** argv)
 
     HeadlessPlatform platform;
     platform.setCallLog(false);
-#ifndef VARKELO_HEADLESS_ONLY
+#ifndef VARKELO_REPLAY_WITHOUT_RENDERER
     // Every picture and sound is judged by the game's own decoders. A build
     // without SDL has only the headless backend's own checks.
     const auto gameCheck = std::make_shared<GameAssetCheck>();

@@ -8,8 +8,8 @@
 
 #include "platform/HeldKeys.h"
 #include "platform/LoadFailure.h"
-#include "platform/PictureBudget.h"
 #include "platform/Platform.h"
+#include "platform/picture/PictureBudget.h"
 
 namespace varkelo {
 
