@@ -32,8 +32,8 @@ before_dir=${BEFORE:+$(cd "$BEFORE" && pwd)}
 work=$(mktemp -d)
 
 cleanup() {
-  [[ -n ${run_pid:-} ]] && kill "$run_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n ${run_pid:-} ]]; then kill "$run_pid" 2>/dev/null || true; fi
+  if [[ -n ${x_pid:-} ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

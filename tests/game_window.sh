@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # Sourced by the scripts that drive the real game's window under a virtual X
 # display (after virtual_display.sh). The game's process is $game_pid, its
 # window $window.
@@ -65,8 +66,8 @@ logo_matches() {
   local shot=$1 left=$2 top=$3 size=$4 point px py want got
   for point in "${logo_points[@]}"; do
     read -r px py <<<"$point"
-    want=($(pixel_of "$reference" "$px" "$py"))
-    got=($(pixel_of "$shot" "$(scaled "$px" "$size" "$left")" "$(scaled "$py" "$size" "$top")"))
+    read -r -a want <<<"$(pixel_of "$reference" "$px" "$py")"
+    read -r -a got <<<"$(pixel_of "$shot" "$(scaled "$px" "$size" "$left")" "$(scaled "$py" "$size" "$top")")"
     for i in 0 1 2; do
       local d=$((got[i] - want[i]))
       ((d < 0)) && d=$((-d))

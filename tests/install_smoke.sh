@@ -6,9 +6,9 @@
 # ends on Escape with exit code 0.
 #   install_smoke.sh BUILD_DIR
 set -euo pipefail
-# shellcheck source=/dev/null
+# shellcheck source=SCRIPTDIR/virtual_display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
-# shellcheck source=/dev/null
+# shellcheck source=SCRIPTDIR/game_window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/game_window.sh"
 
 build_dir=$1
@@ -17,8 +17,8 @@ prefix=$work/prefix
 elsewhere=$work/elsewhere
 
 cleanup() {
-  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [[ -n ${x_pid:-} ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -8,8 +8,8 @@ functions='s?rand|random|srandom|rand_r|[des]?rand48|sin|cos|tan|asin|acos|atan|
 functions+='|sinh|cosh|tanh|pow|exp|exp2|expm1|log|log2|log10|log1p|cbrt|hypot|fmod|remainder'
 found=$(nm -A --undefined-only "$@" | grep -E " U ($functions)[fl]?(@.*)?\$" || true)
 if [[ -n $found ]]; then
-    echo "calls of the C library's random numbers or float maths:"
-    echo "$found"
-    exit 1
+  echo "calls of the C library's random numbers or float maths:"
+  echo "$found"
+  exit 1
 fi
 echo "no calls of the C library's random numbers or float maths in: $*"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # Sourced by the scripts that run the real game under a virtual X display.
 #   start_virtual_display WORK_DIR [WIDTHxHEIGHT]
 # starts Xvfb on a display number it picks itself (so runs side by side never
@@ -13,5 +14,6 @@ start_virtual_display() {
     sleep 0.1
   done
   [[ -s $work/display ]] || { echo "the virtual display did not start"; return 1; }
-  export DISPLAY=:$(head -n 1 "$work/display")
+  DISPLAY=:$(head -n 1 "$work/display")
+  export DISPLAY
 }

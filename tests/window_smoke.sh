@@ -15,9 +15,9 @@
 #     program with exit code 0; run with --no-record, it leaves no recording.
 #   window_smoke.sh BIN_DIR [WIDTHxHEIGHT]
 set -euo pipefail
-# shellcheck source=/dev/null
+# shellcheck source=SCRIPTDIR/virtual_display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
-# shellcheck source=/dev/null
+# shellcheck source=SCRIPTDIR/game_window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/game_window.sh"
 
 bin_dir=$(cd "$1" && pwd)
@@ -28,10 +28,10 @@ panel=32
 work=$(mktemp -d)
 
 cleanup() {
-  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n ${other_pid:-} ]] && kill "$other_pid" 2>/dev/null || true
-  [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [[ -n ${other_pid:-} ]]; then kill "$other_pid" 2>/dev/null || true; fi
+  if [[ -n ${wm_pid:-} ]]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [[ -n ${x_pid:-} ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -121,8 +121,8 @@ stands_still() {
 logo_dimmed() {
   local shot=$1 left=$2 top=$3 size=$4 want got px py
   read -r px py <<<"${logo_points[0]}"
-  want=($(pixel_of "$reference" "$px" "$py"))
-  got=($(pixel_of "$shot" "$(scaled "$px" "$size" "$left")" "$(scaled "$py" "$size" "$top")"))
+  read -r -a want <<<"$(pixel_of "$reference" "$px" "$py")"
+  read -r -a got <<<"$(pixel_of "$shot" "$(scaled "$px" "$size" "$left")" "$(scaled "$py" "$size" "$top")")"
   for i in 0 1 2; do
     ((got[i] * 10 <= want[i] * 7)) || { echo "not dimmed: ${got[*]} for ${want[*]}"; return 1; }
   done

@@ -24,7 +24,7 @@
 # LINUX_BIN_DIR holds the Linux game, varkelo-replay and Resources/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=/dev/null
+# shellcheck source=SCRIPTDIR/virtual_display.sh
 source "$here/virtual_display.sh"
 # shellcheck source=../scripts/ports/env.sh
 source "$here/../scripts/ports/env.sh"
@@ -40,9 +40,9 @@ fail() {
 }
 
 cleanup() {
-  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n ${WINEPREFIX:-} ]] && "${wineserver:-true}" -k 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [[ -n ${WINEPREFIX:-} ]]; then "${wineserver:-true}" -k 2>/dev/null || true; fi
+  if [[ -n ${x_pid:-} ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -175,7 +175,7 @@ check_recording() {
 
 # Points on the title's logo (its sky, the underline's shimmer and the city's
 # lights and water move):
-title_points=(320,200 480,260 350,310)
+title_points=("320,200" "480,260" "350,310")
 
 # --- The Linux game's title.
 (cd "$linux" && exec env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/linux-data" ./varkelo --no-record) \

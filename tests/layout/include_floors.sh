@@ -11,17 +11,17 @@ src=$1
 # The floor of a folder under src/ (platform's backends sit above its
 # interface, so the interface never reaches into a backend).
 floor_of() {
-    case $1 in
-        maths) echo 0 ;;
-        platform) echo 0 ;;
-        platform/audio | platform/picture | platform/atlas) echo 0 ;;
-        platform/headless | platform/system | platform/sound | platform/gl | platform/window) echo 1 ;;
-        core) echo 2 ;;
-        player | enemy | render) echo 3 ;;
-        app) echo 4 ;;
-        shell) echo 5 ;;
-        *) echo unknown ;;
-    esac
+  case $1 in
+    maths) echo 0 ;;
+    platform) echo 0 ;;
+    platform/audio | platform/picture | platform/atlas) echo 0 ;;
+    platform/headless | platform/system | platform/sound | platform/gl | platform/window) echo 1 ;;
+    core) echo 2 ;;
+    player | enemy | render) echo 3 ;;
+    app) echo 4 ;;
+    shell) echo 5 ;;
+    *) echo unknown ;;
+  esac
 }
 
 bad=0
@@ -29,36 +29,36 @@ bad=0
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 while IFS= read -r -d '' file; do
-    relative=${file#"$src"/}
-    here=$(floor_of "$(dirname "$relative")")
-    if [[ $here == unknown ]]; then
-        echo "$relative: in a folder that has no floor; add it to src/README.md and this script"
-        bad=1
-        continue
+  relative=${file#"$src"/}
+  here=$(floor_of "$(dirname "$relative")")
+  if [[ $here == unknown ]]; then
+    echo "$relative: in a folder that has no floor; add it to src/README.md and this script"
+    bad=1
+    continue
+  fi
+  while IFS=: read -r line included; do
+    [[ $included == */* ]] || continue  # a header beside the file
+    there=$(floor_of "$(dirname "$included")")
+    if [[ $(dirname "$included") != $(dirname "$relative") ]]; then
+      echo "$(dirname "$relative") $(dirname "$included")" >>"$edges"
     fi
-    while IFS=: read -r line included; do
-        [[ $included == */* ]] || continue  # a header beside the file
-        there=$(floor_of "$(dirname "$included")")
-        if [[ $(dirname "$included") != $(dirname "$relative") ]]; then
-            echo "$(dirname "$relative") $(dirname "$included")" >>"$edges"
-        fi
-        if [[ $there == unknown ]]; then
-            echo "$relative:$line: includes $included, from a folder that has no floor"
-            bad=1
-        elif ((there > here)); then
-            echo "$relative:$line: includes $included, which is a floor up"
-            bad=1
-        fi
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-        sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
+    if [[ $there == unknown ]]; then
+      echo "$relative:$line: includes $included, from a folder that has no floor"
+      bad=1
+    elif ((there > here)); then
+      echo "$relative:$line: includes $included, which is a floor up"
+      bad=1
+    fi
+  done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+    sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
 done < <(find "$src" -name '*.cpp' -print0 -o -name '*.h' -print0)
 # tsort names every loop it finds on standard error.
 if ! loops=$(sort -u "$edges" | tsort 2>&1 >/dev/null) || [[ -n $loops ]]; then
-    echo "folders that include each other:"
-    echo "$loops" | sed -n 's/^tsort: //p' | grep -v 'input contains a loop'
-    bad=1
+  echo "folders that include each other:"
+  echo "$loops" | sed -n 's/^tsort: //p' | grep -v 'input contains a loop'
+  bad=1
 fi
 if ((bad == 0)); then
-    echo "every include in $src stays on its floor or goes down, and no folders include each other"
+  echo "every include in $src stays on its floor or goes down, and no folders include each other"
 fi
 exit $bad
