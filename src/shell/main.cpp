@@ -4,10 +4,9 @@
 #include "platform/window/SdlPlatform.h"
 #include "shell/Program.h"
 
-#ifdef _WIN32
-// On Windows SDL's own entry point hands the command line over in UTF-8.
+// On Windows SDL's own entry point hands the command line over in UTF-8;
+// elsewhere this header changes nothing.
 #include <SDL_main.h>
-#endif
 
 int main(int argc, char** argv)
 {

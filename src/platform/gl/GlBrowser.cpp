@@ -1,10 +1,13 @@
 // The OpenGL 3.3 calls of the desktop backend in WebGL2 terms (see
 // web/include/epoxy/gl.h, which only the browser build includes).
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "platform/gl/GlContext.h"
 
 namespace {
 // The size of every texture's level 0, for reading it back.
@@ -105,3 +108,15 @@ void varkeloWebGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachm
 }
 
 }  // extern "C"
+
+namespace varkelo {
+
+// WebGL2, which is OpenGL ES 3.0.
+void requestGlVersion()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+}
+
+}  // namespace varkelo

@@ -6,6 +6,11 @@ struct SDL_Window;
 
 namespace varkelo {
 
+// Asks SDL for this system's OpenGL: 3.3 core on the desktop
+// (GlVersionDesktop.cpp), WebGL2, which is OpenGL ES 3.0, in the browser
+// (GlBrowser.cpp).
+void requestGlVersion();
+
 // Asks SDL for an OpenGL 3.3 core context without depth or stencil for the
 // next window; sRGB-capable when asked. The video subsystem must be up.
 void requestGlAttributes(bool srgbFramebuffer);

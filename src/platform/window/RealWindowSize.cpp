@@ -6,20 +6,11 @@
 #if defined(VARKELO_HAS_X11)
 #include <X11/Xlib.h>
 #endif
-#ifdef __EMSCRIPTEN__
-#include "platform/window/BrowserPage.h"
-#endif
 
 namespace varkelo {
 
 void realDrawableSize(SDL_Window* window, int& width, int& height)
 {
-#ifdef __EMSCRIPTEN__
-    // The page sizes the canvas to the browser window.
-    (void)window;
-    web::canvasSize(width, height);
-    return;
-#endif
     SDL_GL_GetDrawableSize(window, &width, &height);
 #if defined(VARKELO_HAS_X11)
     SDL_SysWMinfo info;

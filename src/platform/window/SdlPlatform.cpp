@@ -32,9 +32,7 @@
 #include "platform/window/KeyMap.h"
 #include "platform/window/RealWindowSize.h"
 #include "platform/window/WindowIcon.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/window/BrowserPage.h"
-#endif
+#include "platform/window/WindowSystem.h"
 
 namespace varkelo {
 
@@ -198,10 +196,9 @@ struct SdlPlatform::Impl {
 
     void toggleFullscreen()
     {
-#ifdef __EMSCRIPTEN__
-        // The page switches its own fullscreen, inside the key press.
-        return;
-#endif
+        if (windowsystem::pageOwnsFullscreen()) {
+            return;
+        }
         if (window != nullptr) {
             fullscreen.toggle(window);
             pausedPictureStale = true;
@@ -311,18 +308,14 @@ void SdlPlatform::openWindow(const char* title, int width, int, bool)
 {
     Impl& p = *impl_;
     if (p.window != nullptr) {
-#ifdef __EMSCRIPTEN__
-        // The page's canvas outlives a run: the next one only needs sound.
-        p.mixer.open();
-        p.frameEnd = Clock::now();
-#endif
+        if (windowsystem::windowOutlivesRun()) {
+            // The window outlives a run: the next one only needs sound.
+            p.mixer.open();
+            p.frameEnd = Clock::now();
+        }
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // The frames wait for the browser's animation frames (web::waitForNextFrame),
-    // not for a swap.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-#endif
+    windowsystem::beforeVideoStarts();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         p.failToStart(std::string("Cannot start video: ") + SDL_GetError());
     }
@@ -428,11 +421,9 @@ bool SdlPlatform::pumpMessages()
     if (impl_->pads.takePausePress()) {
         impl_->requests.togglePause = true;
     }
-#ifdef __EMSCRIPTEN__
-    if (web::takeDroppedRecording()) {
+    if (windowsystem::takeEndRequest()) {
         quit = true;
     }
-#endif
     impl_->fitToFrame();
     return quit;
 }
@@ -518,10 +509,9 @@ void SdlPlatform::finishFrame()
     if (!p.pacingOn) {
         return;
     }
-#ifdef __EMSCRIPTEN__
-    web::waitForNextFrame();
-    return;
-#endif
+    if (windowsystem::waitForSystemFrame()) {
+        return;
+    }
 
     // A quick frame sleeps in 1 ms steps until the frame time is up; the
     // last step only sleeps what is left.
@@ -547,12 +537,11 @@ void SdlPlatform::setFramePacing(bool on)
 
 void SdlPlatform::closeWindow()
 {
-#ifdef __EMSCRIPTEN__
-    // The page's canvas, pictures, sounds and sound device stay for the next
-    // run; only the voices end with this one.
-    impl_->mixer.close();
-    return;
-#endif
+    if (windowsystem::windowOutlivesRun()) {
+        // Only the voices end with this run.
+        impl_->mixer.close();
+        return;
+    }
     impl_->close();
 }
 
