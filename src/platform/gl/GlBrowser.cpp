@@ -1,12 +1,11 @@
-// The OpenGL 3.3 calls of the desktop backend in WebGL2 terms (see
-// web/include/epoxy/gl.h, which only the browser build includes).
-#include <GLES3/gl3.h>
+// The OpenGL 3.3 calls of the renderer in WebGL2 terms (see GlCalls.h).
 #include <SDL.h>
 
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/gl/GlCalls.h"
 #include "platform/gl/GlContext.h"
 
 namespace {
@@ -18,29 +17,28 @@ std::unordered_map<GLuint, std::pair<GLsizei, GLsizei>>& textureSizes()
 }
 }  // namespace
 
-extern "C" {
+namespace varkelo::gl {
 
-int varkeloWebHasGlExtension(const char*)
+bool hasExtension(const char*)
 {
-    return 0;
+    return false;
 }
 
-void varkeloWebEnable(GLenum capability)
+void enable(GLenum capability)
 {
-    if (capability != 0x8DB9) {  // GL_FRAMEBUFFER_SRGB
+    if (capability != GL_FRAMEBUFFER_SRGB) {
         glEnable(capability);
     }
 }
 
-void varkeloWebDisable(GLenum capability)
+void disable(GLenum capability)
 {
-    if (capability != 0x8DB9) {
+    if (capability != GL_FRAMEBUFFER_SRGB) {
         glDisable(capability);
     }
 }
 
-void varkeloWebShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
-                            const GLint* lengths)
+void shaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths)
 {
     std::string source;
     for (GLsizei i = 0; i < count; ++i) {
@@ -63,9 +61,8 @@ void varkeloWebShaderSource(GLuint shader, GLsizei count, const GLchar* const* s
     glShaderSource(shader, 1, &text, nullptr);
 }
 
-void varkeloWebTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
-                          GLsizei height, GLint border, GLenum format, GLenum type,
-                          const void* pixels)
+void texImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                GLint border, GLenum format, GLenum type, const void* pixels)
 {
     if (target == GL_TEXTURE_2D && level == 0) {
         GLint bound = 0;
@@ -76,7 +73,7 @@ void varkeloWebTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsi
 }
 
 // An sRGB texture reads back as the bytes it stores, as glGetTexImage gives.
-void varkeloWebGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* pixels)
+void getTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* pixels)
 {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -97,8 +94,8 @@ void varkeloWebGetTexImage(GLenum target, GLint level, GLenum format, GLenum typ
 }
 
 // The canvas stores what it is given: never sRGB.
-void varkeloWebGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum name,
-                                                   GLint* value)
+void getFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum name,
+                                         GLint* value)
 {
     if (attachment == GL_BACK && name == GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING) {
         *value = GL_LINEAR;
@@ -107,7 +104,7 @@ void varkeloWebGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachm
     glGetFramebufferAttachmentParameteriv(target, attachment, name, value);
 }
 
-}  // extern "C"
+}  // namespace varkelo::gl
 
 namespace varkelo {
 

@@ -1,7 +1,8 @@
 #include "platform/gl/GlContext.h"
 
+#include "platform/gl/GlCalls.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <optional>
 
@@ -24,8 +25,8 @@ bool defaultFramebufferIsSrgb()
 {
     GLint encoding = GL_LINEAR;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
-                                          GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+    gl::getFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
+                                            GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
     return glGetError() == GL_NO_ERROR && encoding == GL_SRGB;
 }
 

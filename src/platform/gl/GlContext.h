@@ -7,7 +7,7 @@ struct SDL_Window;
 namespace varkelo {
 
 // Asks SDL for this system's OpenGL: 3.3 core on the desktop
-// (GlVersionDesktop.cpp), WebGL2, which is OpenGL ES 3.0, in the browser
+// (GlDesktop.cpp), WebGL2, which is OpenGL ES 3.0, in the browser
 // (GlBrowser.cpp).
 void requestGlVersion();
 

@@ -1,6 +1,6 @@
 #include "platform/gl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +85,7 @@ std::uint16_t linearOfSrgbByte(int byte)
 bool compileShader(GLenum type, const char* source, GLuint& shader, std::string& error)
 {
     shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    gl::shaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -264,7 +264,7 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
         return false;
     }
 
-    if (epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode")) {
+    if (gl::hasExtension("GL_EXT_texture_sRGB_decode")) {
         glGenSamplers(1, &rawSampler_);
         glSamplerParameteri(rawSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glSamplerParameteri(rawSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -275,8 +275,8 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    gl::disable(GL_DEPTH_TEST);
+    gl::disable(GL_CULL_FACE);
     pagesStale_ = true;
     ready_ = true;
     return true;
@@ -368,8 +368,8 @@ bool GlRenderer::makeOffscreenTarget(std::string& error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    gl::texImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
@@ -667,7 +667,7 @@ void GlRenderer::flush()
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_ == Target::Window ? 0 : framebuffer_);
     glViewport(0, 0, width_, height_);
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    gl::enable(GL_FRAMEBUFFER_SRGB);
     if (clearPending_) {
         glClearColor(kClearRed, kClearGreen, kClearBlue, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -688,7 +688,7 @@ void GlRenderer::flush()
         glActiveTexture(GL_TEXTURE0);
         const GLenum indexType = shortIndices_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         const std::size_t indexBytes = shortIndices_ ? sizeof(GLushort) : sizeof(GLuint);
-        glEnable(GL_BLEND);
+        gl::enable(GL_BLEND);
         int boundPage = -1;
         bool blending = true;
         bool copying = false;
@@ -700,18 +700,18 @@ void GlRenderer::flush()
             if (blending != (run.kind == RunKind::Blended)) {
                 blending = run.kind == RunKind::Blended;
                 if (blending) {
-                    glEnable(GL_BLEND);
+                    gl::enable(GL_BLEND);
                 } else {
-                    glDisable(GL_BLEND);
+                    gl::disable(GL_BLEND);
                 }
             }
             if (copying != (run.kind == RunKind::Copied)) {
                 copying = run.kind == RunKind::Copied;
                 glBindSampler(0, copying ? rawSampler_ : 0);
                 if (copying) {
-                    glDisable(GL_FRAMEBUFFER_SRGB);
+                    gl::disable(GL_FRAMEBUFFER_SRGB);
                 } else {
-                    glEnable(GL_FRAMEBUFFER_SRGB);
+                    gl::enable(GL_FRAMEBUFFER_SRGB);
                 }
             }
             const auto firstCorner = static_cast<GLuint>(run.firstQuad) * 4;
@@ -720,10 +720,10 @@ void GlRenderer::flush()
                                 reinterpret_cast<const void*>(
                                     static_cast<std::size_t>(run.firstQuad) * 6 * indexBytes));
         }
-        glEnable(GL_BLEND);
+        gl::enable(GL_BLEND);
         if (copying) {
             glBindSampler(0, 0);
-            glEnable(GL_FRAMEBUFFER_SRGB);
+            gl::enable(GL_FRAMEBUFFER_SRGB);
         }
         drawCallsThisFrame_ += static_cast<int>(runs_.size());
     }

@@ -1,6 +1,6 @@
 #include "platform/gl/PageReadback.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlCalls.h"
 
 #include <cstring>
 
@@ -28,7 +28,7 @@ bool readBackPictures(std::vector<KeptPicture>& pictures, const PageLayout& layo
         const std::size_t stride = static_cast<std::size_t>(pageWidth) * 4;
         texels.assign(stride * static_cast<std::size_t>(pageHeight), 0);
         glBindTexture(GL_TEXTURE_2D, pageTextures[page]);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        gl::getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
             KeptPicture& picture = pictures[static_cast<std::size_t>(layout.entries[entry].handle)];
             const AtlasPlacement& place = layout.atlas.placements[entry];

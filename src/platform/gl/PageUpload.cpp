@@ -1,6 +1,7 @@
 #include "platform/gl/PageUpload.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlCalls.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -98,8 +99,8 @@ void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, pageWidth, pageHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
+        gl::texImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, pageWidth, pageHeight, 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, nullptr);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasWhiteBlock, kAtlasWhiteBlock, GL_RGBA,
                         GL_UNSIGNED_BYTE, kWhite);
         for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {

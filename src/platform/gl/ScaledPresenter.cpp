@@ -1,6 +1,6 @@
 #include "platform/gl/ScaledPresenter.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlCalls.h"
 
 #include <cstdio>
 
@@ -62,7 +62,7 @@ GLuint compile(GLenum type, const char* header, const char* source, std::string&
 {
     const GLuint shader = glCreateShader(type);
     const char* const parts[] = {header, source};
-    glShaderSource(shader, 2, parts, nullptr);
+    gl::shaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -163,16 +163,16 @@ void ScaledPresenter::present(unsigned pictureTexture, int pictureSize, int draw
     const int bottom = drawableHeight - rect.y - rect.height;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (windowIsSrgb) {
-        glEnable(GL_FRAMEBUFFER_SRGB);
+        gl::enable(GL_FRAMEBUFFER_SRGB);
     } else {
-        glDisable(GL_FRAMEBUFFER_SRGB);
+        gl::disable(GL_FRAMEBUFFER_SRGB);
     }
-    glDisable(GL_BLEND);
+    gl::disable(GL_BLEND);
     glViewport(0, 0, drawableWidth, drawableHeight);
 
     // Black bars: only where the picture does not go.
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
+    gl::enable(GL_SCISSOR_TEST);
     const PixelRect bars[] = {
         {0, 0, rect.x, drawableHeight},
         {rect.x + rect.width, 0, drawableWidth - rect.x - rect.width, drawableHeight},
@@ -185,7 +185,7 @@ void ScaledPresenter::present(unsigned pictureTexture, int pictureSize, int draw
             glClear(GL_COLOR_BUFFER_BIT);
         }
     }
-    glDisable(GL_SCISSOR_TEST);
+    gl::disable(GL_SCISSOR_TEST);
 
     const int variant = variantOf(fit.wholeScale, !windowIsSrgb);
     if (rect.width > 0 && programs_[variant].name == 0 && !failed_[variant]) {
@@ -212,7 +212,7 @@ void ScaledPresenter::present(unsigned pictureTexture, int pictureSize, int draw
         glBindVertexArray(vertexArray_);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    gl::enable(GL_FRAMEBUFFER_SRGB);
 }
 
 }  // namespace varkelo
