@@ -27,17 +27,9 @@ bool runFrame(GameState& g, Platform& platform)
     return advanceFrame(g, platform);
 }
 
-namespace {
-
-// 24 hours at 60 frames a second, the longest run a recording holds: the
-// frame counter stops there and the game plays on.
-constexpr int kLastCountedFrame = 5'184'000;
-
-}  // namespace
-
 bool advanceFrame(GameState& g, Platform& platform)
 {
-    if (g.frameCount < kLastCountedFrame) {
+    if (g.frameCount < kLongestRunFrames) {
         ++g.frameCount;
     }
     platform.startFrame();

@@ -36,7 +36,6 @@ public:
     // Completes the file's header and closes it.
     bool finish(std::string& error);
 
-    int framesMixed() const { return framesMixed_; }
     // The lowest gain of the master stage's limiter in every mixed frame,
     // the first frame first.
     const std::vector<float>& lowestGains() const { return lowestGains_; }

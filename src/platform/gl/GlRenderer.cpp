@@ -165,34 +165,6 @@ bool GlRenderer::hasImage(int handle) const
            pictures_[static_cast<std::size_t>(handle)].width > 0;
 }
 
-int GlRenderer::quadsOfPicture(int handle) const
-{
-    if (!hasImage(handle)) {
-        return 0;
-    }
-    const KeptPicture& picture = pictures_[static_cast<std::size_t>(handle)];
-    return picture.tiles.empty() ? 1 : static_cast<int>(picture.tiles.size());
-}
-
-int GlRenderer::opaqueQuadsOfPicture(int handle) const
-{
-    if (!hasImage(handle)) {
-        return 0;
-    }
-    const std::vector<TileRow>& tiles = pictures_[static_cast<std::size_t>(handle)].tiles;
-    return static_cast<int>(
-        std::count_if(tiles.begin(), tiles.end(), [](const TileRow& row) { return row.opaque; }));
-}
-
-std::size_t GlRenderer::keptPictureBytes() const
-{
-    std::size_t bytes = 0;
-    for (const KeptPicture& picture : pictures_) {
-        bytes += picture.rgba.capacity();
-    }
-    return bytes;
-}
-
 bool GlRenderer::init(int width, int height, Target target, std::string& error)
 {
     shutdown();

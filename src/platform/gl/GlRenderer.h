@@ -126,12 +126,6 @@ public:
     const Vertex* pendingVertices() const { return vertices_.data(); }
     int pendingQuads() const { return quadCount_; }
     int pendingRuns() const { return static_cast<int>(runs_.size()); }
-    // How many quads a picture drawn unturned at its own size becomes, and
-    // how many of them are drawn without blending (for tests).
-    int quadsOfPicture(int handle) const;
-    int opaqueQuadsOfPicture(int handle) const;
-    // Bytes of decoded pictures still kept on the CPU side.
-    std::size_t keptPictureBytes() const;
 
     // Drops the recorded draws without drawing them.
     void discardFrame();
