@@ -19,7 +19,7 @@
 # before a change), measured the same way, as a column of its own.
 set -euo pipefail
 # shellcheck source=/dev/null
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/virtual_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/window/virtual_display.sh"
 
 bin_dir=$(cd "$1" && pwd)
 cores=${2:-0,1}

@@ -70,7 +70,7 @@ windows() {
   "$here/scripts/build-windows.sh" --native "$here/build/headless/bin"
   local zip
   zip=$(echo "$here"/build-windows/Varkelo-*-windows-x64.zip)
-  "$here/tests/windows_game.sh" "$zip" "$build/bin"
+  "$here/tests/windows/windows_game.sh" "$zip" "$build/bin"
 }
 step windows windows
 step web "$here/scripts/test-web.sh" --native "$build/bin"

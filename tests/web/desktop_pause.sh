@@ -7,8 +7,8 @@
 #                                      OUT_DIR/desktop-paused.png
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=SCRIPTDIR/../virtual_display.sh
-source "$here/../virtual_display.sh"
+# shellcheck source=SCRIPTDIR/../window/virtual_display.sh
+source "$here/../window/virtual_display.sh"
 
 bin_dir=$(cd "$1" && pwd)
 mkdir -p "$2"

@@ -173,7 +173,6 @@ private:
     bool quitRequested_ = false;
     WindowRequests requests_;
     HeldKeys heldKeys_;
-    bool pausedSinceGameFrame_ = false;
     int pausedFrames_ = 0;
     bool soundHeld_ = false;
     int soundHeldAt_ = 0;

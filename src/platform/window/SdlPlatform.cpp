@@ -77,7 +77,6 @@ struct SdlPlatform::Impl {
     // The last game frame's draws, shown again under the paused message.
     FrameDrawList lastGameFrame;
     bool inPausedFrame = false;
-    bool pausedSinceGameFrame = false;
     // The paused picture stays on the window as it is until the window
     // changes or must be drawn again; until then paused frames draw nothing.
     bool pausedPictureStale = true;
@@ -433,13 +432,7 @@ void SdlPlatform::startFrame()
     Impl& p = *impl_;
     p.settlePictures();
     p.sampleKeys();
-    // What is down as the game comes back was pressed or held while it
-    // could not see it: it counts only once it has been let go.
-    if (p.pausedSinceGameFrame) {
-        p.heldKeys.holdBack(p.keys);
-        p.pausedSinceGameFrame = false;
-    }
-    p.heldKeys.apply(p.keys);
+    p.heldKeys.gameFrame(p.keys);
     p.inPausedFrame = false;
     p.pausedPictureStale = true;
     p.skipPresent = false;
@@ -453,7 +446,7 @@ void SdlPlatform::startPausedFrame()
     p.settlePictures();
     p.sampleKeys();
     p.inPausedFrame = true;
-    p.pausedSinceGameFrame = true;
+    p.heldKeys.pausedFrame();
     p.beginPicture();
     // A still picture costs nothing to keep up: it is drawn once and again
     // only when the window asks for it.

@@ -24,10 +24,10 @@
 # LINUX_BIN_DIR holds the Linux game, varkelo-replay and Resources/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=SCRIPTDIR/virtual_display.sh
-source "$here/virtual_display.sh"
-# shellcheck source=../scripts/ports/env.sh
-source "$here/../scripts/ports/env.sh"
+# shellcheck source=SCRIPTDIR/../window/virtual_display.sh
+source "$here/../window/virtual_display.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/ports/env.sh
+source "$here/../../scripts/ports/env.sh"
 
 zip=$(realpath "$1")
 linux=$(cd "$2" && pwd)
@@ -76,7 +76,7 @@ package=$(echo "$games"/Varkelo-*-windows-x64)
 
 # The helper that logs off and crashes the game as Windows and a fault would.
 poke=$work/poke_game.exe
-x86_64-w64-mingw32-g++-posix -O1 -Wall -Wextra -static -o "$poke" "$here/windows/poke_game.cpp"
+x86_64-w64-mingw32-g++-posix -O1 -Wall -Wextra -static -o "$poke" "$here/poke_game.cpp"
 
 # Waits up to $1 tenths of a second for the game to end; its exit code goes to
 # $status ("running" if it did not end).
