@@ -100,7 +100,7 @@ void BM_SyntheticWorstFrameBatch(benchmark::State& state)
     }
     state.counters["quads"] = renderer->pendingQuads();
     state.counters["drawCalls"] = renderer->pendingRuns();
-    state.counters["pages"] = renderer->pageCount();
+    state.counters["sheets"] = renderer->sheetCount();
     renderer->discardFrame();
 }
 BENCHMARK(BM_SyntheticWorstFrameBatch)

@@ -7,17 +7,17 @@ namespace varkelo {
 
 namespace {
 
-// Page sizes are rounded up to a multiple of four texels when that still fits.
-int pageExtent(int used, int maxPageSize)
+// Sheet sizes are rounded up to a multiple of four texels when that still fits.
+int sheetExtent(int used, int maxSheetSize)
 {
-    return std::min((used + 3) / 4 * 4, maxPageSize);
+    return std::min((used + 3) / 4 * 4, maxSheetSize);
 }
 
 }  // namespace
 
 namespace {
 
-// The top edge of what a page holds so far, as steps from left to right.
+// The top edge of what a sheet holds so far, as steps from left to right.
 struct SkylineStep {
     int x;
     int y;
@@ -26,23 +26,23 @@ struct SkylineStep {
 
 class Skyline {
 public:
-    explicit Skyline(int pageSize) : pageSize_(pageSize)
+    explicit Skyline(int sheetSize) : sheetSize_(sheetSize)
     {
         // The white block sits in the top-left corner.
         steps_ = {{0, kAtlasWhiteBlock, kAtlasWhiteBlock},
-                  {kAtlasWhiteBlock, 0, pageSize - kAtlasWhiteBlock}};
+                  {kAtlasWhiteBlock, 0, sheetSize - kAtlasWhiteBlock}};
     }
 
     // Finds the place where a width x height rectangle ends highest up
     // (leftmost among equals), and takes it; false when it fits nowhere.
     bool place(int width, int height, int& outX, int& outY)
     {
-        int bestTop = pageSize_ + 1;
+        int bestTop = sheetSize_ + 1;
         std::size_t bestStep = 0;
         int bestY = 0;
         for (std::size_t first = 0; first < steps_.size(); ++first) {
             const int x = steps_[first].x;
-            if (x + width > pageSize_) {
+            if (x + width > sheetSize_) {
                 break;
             }
             int y = 0;
@@ -50,13 +50,13 @@ public:
                  ++step) {
                 y = std::max(y, steps_[step].y);
             }
-            if (y + height <= pageSize_ && y + height < bestTop) {
+            if (y + height <= sheetSize_ && y + height < bestTop) {
                 bestTop = y + height;
                 bestStep = first;
                 bestY = y;
             }
         }
-        if (bestTop > pageSize_) {
+        if (bestTop > sheetSize_) {
             return false;
         }
         outX = steps_[bestStep].x;
@@ -108,13 +108,13 @@ private:
         }
     }
 
-    int pageSize_;
+    int sheetSize_;
     std::vector<SkylineStep> steps_;
 };
 
 }  // namespace
 
-AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxPageSize)
+AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxSheetSize)
 {
     AtlasLayout layout;
     layout.placements.resize(pictures.size());
@@ -128,37 +128,37 @@ AtlasLayout packAtlas(const std::vector<AtlasSize>& pictures, int maxPageSize)
         return pictures[a].width > pictures[b].width;
     });
 
-    // Tallest first, each where its top edge ends highest up on the page.
-    int page = 0;
-    Skyline skyline(maxPageSize);
+    // Tallest first, each where its top edge ends highest up on the sheet.
+    int sheet = 0;
+    Skyline skyline(maxSheetSize);
     AtlasSize used{kAtlasWhiteBlock, kAtlasWhiteBlock};
     for (std::size_t index : order) {
         const AtlasSize size = pictures[index];
         const int paddedWidth = size.width + 2 * kAtlasPadding;
         const int paddedHeight = size.height + 2 * kAtlasPadding;
-        // On an empty page a picture goes beside the white block or below it.
-        const bool fitsEmptyPage = paddedWidth <= maxPageSize && paddedHeight <= maxPageSize &&
-                                   (paddedWidth <= maxPageSize - kAtlasWhiteBlock ||
-                                    paddedHeight <= maxPageSize - kAtlasWhiteBlock);
-        if (size.width <= 0 || size.height <= 0 || !fitsEmptyPage) {
+        // On an empty sheet a picture goes beside the white block or below it.
+        const bool fitsEmptySheet = paddedWidth <= maxSheetSize && paddedHeight <= maxSheetSize &&
+                                    (paddedWidth <= maxSheetSize - kAtlasWhiteBlock ||
+                                     paddedHeight <= maxSheetSize - kAtlasWhiteBlock);
+        if (size.width <= 0 || size.height <= 0 || !fitsEmptySheet) {
             continue;
         }
         int x = 0;
         int y = 0;
         if (!skyline.place(paddedWidth, paddedHeight, x, y)) {
-            layout.pages.push_back(
-                {pageExtent(used.width, maxPageSize), pageExtent(used.height, maxPageSize)});
-            ++page;
-            skyline = Skyline(maxPageSize);
+            layout.sheets.push_back(
+                {sheetExtent(used.width, maxSheetSize), sheetExtent(used.height, maxSheetSize)});
+            ++sheet;
+            skyline = Skyline(maxSheetSize);
             used = {kAtlasWhiteBlock, kAtlasWhiteBlock};
             skyline.place(paddedWidth, paddedHeight, x, y);
         }
-        layout.placements[index] = {page, x + kAtlasPadding, y + kAtlasPadding};
+        layout.placements[index] = {sheet, x + kAtlasPadding, y + kAtlasPadding};
         used.width = std::max(used.width, x + paddedWidth);
         used.height = std::max(used.height, y + paddedHeight);
     }
-    layout.pages.push_back(
-        {pageExtent(used.width, maxPageSize), pageExtent(used.height, maxPageSize)});
+    layout.sheets.push_back(
+        {sheetExtent(used.width, maxSheetSize), sheetExtent(used.height, maxSheetSize)});
     return layout;
 }
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "maths/AngleMath.h"
-#include "platform/gl/PageReadback.h"
-#include "platform/gl/PageUpload.h"
+#include "platform/gl/SheetReadback.h"
+#include "platform/gl/SheetUpload.h"
 
 namespace varkelo {
 
@@ -102,7 +102,7 @@ bool compileShader(GLenum type, const char* source, GLuint& shader, std::string&
 
 }  // namespace
 
-GlRenderer::GlRenderer(int maxPageSize) : maxPageSize_(maxPageSize)
+GlRenderer::GlRenderer(int maxSheetSize) : maxSheetSize_(maxSheetSize)
 {
     vertices_.resize(static_cast<std::size_t>(kReservedQuads) * 4);
     quadRoom_ = kReservedQuads;
@@ -139,7 +139,7 @@ void GlRenderer::setImage(int handle, KeptPicture&& picture)
     if (handle <= 0 || picture.width < 0 || picture.height < 0) {
         return;
     }
-    // Draws already recorded point into the pages as they are: put them on
+    // Draws already recorded point into the sheets as they are: put them on
     // the target first (or drop them when there is nothing to draw on yet).
     if (quadCount_ > 0) {
         if (ready_) {
@@ -148,9 +148,9 @@ void GlRenderer::setImage(int handle, KeptPicture&& picture)
             discardFrame();
         }
     }
-    // The pages are about to be laid out anew: fetch back what is only on them.
-    if (readBackPictures(pictures_, layout_, pageTextures_)) {
-        pagesStale_ = true;
+    // The sheets are about to be laid out anew: fetch back what is only on them.
+    if (readBackPictures(pictures_, layout_, sheetTextures_)) {
+        sheetsStale_ = true;
     }
     if (static_cast<std::size_t>(handle) >= pictures_.size()) {
         pictures_.resize(static_cast<std::size_t>(handle) + 1);
@@ -175,8 +175,8 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
 
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    if (maxTexture > 0 && maxTexture < maxPageSize_) {
-        maxPageSize_ = maxTexture;
+    if (maxTexture > 0 && maxTexture < maxSheetSize_) {
+        maxSheetSize_ = maxTexture;
         layoutStale_ = true;
     }
 
@@ -249,7 +249,7 @@ bool GlRenderer::init(int width, int height, Target target, std::string& error)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::disable(GL_DEPTH_TEST);
     gl::disable(GL_CULL_FACE);
-    pagesStale_ = true;
+    sheetsStale_ = true;
     ready_ = true;
     return true;
 }
@@ -304,16 +304,16 @@ void GlRenderer::shutdown()
     if (!ready_) {
         return;
     }
-    // What is only on the pages goes with them.
+    // What is only on the sheets goes with them.
     for (KeptPicture& picture : pictures_) {
-        if (picture.onPage) {
+        if (picture.onSheet) {
             picture = KeptPicture{};
             layoutStale_ = true;
         }
     }
-    if (!pageTextures_.empty()) {
-        glDeleteTextures(static_cast<GLsizei>(pageTextures_.size()), pageTextures_.data());
-        pageTextures_.clear();
+    if (!sheetTextures_.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(sheetTextures_.size()), sheetTextures_.data());
+        sheetTextures_.clear();
     }
     glDeleteSamplers(1, &rawSampler_);
     rawSampler_ = 0;
@@ -326,7 +326,7 @@ void GlRenderer::shutdown()
     framebuffer_ = colourTexture_ = indexBuffer_ = vertexBuffer_ = vertexArray_ = program_ = 0;
     indexQuads_ = 0;
     vertexBufferQuads_ = 0;
-    pagesStale_ = true;
+    sheetsStale_ = true;
     ready_ = false;
 }
 
@@ -387,13 +387,13 @@ void GlRenderer::fillBox(float x, float y, float w, float h, float angle, std::u
     if (layoutStale_) [[unlikely]] {
         rebuildLayout();
     }
-    // Stay on the page of the run in progress, so the box joins it; an
+    // Stay on the sheet of the run in progress, so the box joins it; an
     // opaque box may join a run drawn without blending.
-    const int page = runs_.empty() ? 0 : runs_.back().page;
+    const int sheet = runs_.empty() ? 0 : runs_.back().sheet;
     const bool opaque =
         !runs_.empty() && runs_.back().kind == RunKind::Opaque && (colour & 0xFF) == 0xFF;
-    const WhiteTexel white = layout_.white[static_cast<std::size_t>(page)];
-    addQuad(page, opaque ? RunKind::Opaque : RunKind::Blended, x, y, truncated(w), truncated(h),
+    const WhiteTexel white = layout_.white[static_cast<std::size_t>(sheet)];
+    addQuad(sheet, opaque ? RunKind::Opaque : RunKind::Blended, x, y, truncated(w), truncated(h),
             angle, white.u, white.v, white.u, white.v, colour);
 }
 
@@ -415,9 +415,9 @@ void GlRenderer::drawTiles(const Sprite& sprite, float x, float y, std::uint32_t
             top + tile->height <= 0.0f) {
             continue;
         }
-        addQuad(tile->page, tile->opaque && opaqueTint ? opaqueKind : RunKind::Blended, x + tile->x,
-                y + tile->y, tile->width, tile->height, 0.0f, tile->u0, tile->v0, tile->u1,
-                tile->v1, colour);
+        addQuad(tile->sheet, tile->opaque && opaqueTint ? opaqueKind : RunKind::Blended,
+                x + tile->x, y + tile->y, tile->width, tile->height, 0.0f, tile->u0, tile->v0,
+                tile->u1, tile->v1, colour);
     }
 }
 
@@ -443,15 +443,15 @@ void GlRenderer::drawTurnedTiles(const Sprite& sprite, float x, float y, float s
         corner(tile->x + tile->width, tile->y, corners[2], corners[3]);
         corner(tile->x + tile->width, tile->y + tile->height, corners[4], corners[5]);
         corner(tile->x, tile->y + tile->height, corners[6], corners[7]);
-        addCorners(tile->page, RunKind::Blended, corners, tile->u0, tile->v0, tile->u1, tile->v1,
+        addCorners(tile->sheet, RunKind::Blended, corners, tile->u0, tile->v0, tile->u1, tile->v1,
                    colour);
     }
 }
 
-void GlRenderer::addCorners(int page, RunKind kind, const float (&corners)[8], float u0, float v0,
+void GlRenderer::addCorners(int sheet, RunKind kind, const float (&corners)[8], float u0, float v0,
                             float u1, float v1, std::uint32_t colour)
 {
-    Vertex* v = newQuad(page, kind);
+    Vertex* v = newQuad(sheet, kind);
     const std::uint64_t tint = linearColour(colour);
     const auto r = static_cast<std::uint16_t>(tint);
     const auto g = static_cast<std::uint16_t>(tint >> 16);
@@ -609,11 +609,11 @@ void GlRenderer::gatherCopiedRuns()
                     runBoxes_.begin() + static_cast<std::ptrdiff_t>(i),
                     runBoxes_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
-    // Neighbours of the same page and kind are one run now.
+    // Neighbours of the same sheet and kind are one run now.
     std::size_t kept = 0;
     for (std::size_t i = 1; i < runs_.size(); ++i) {
         Run& last = runs_[kept];
-        if (runs_[i].page == last.page && runs_[i].kind == last.kind &&
+        if (runs_[i].sheet == last.sheet && runs_[i].kind == last.kind &&
             runs_[i].firstQuad == last.firstQuad + last.quadCount) {
             last.quadCount += runs_[i].quadCount;
         } else {
@@ -625,17 +625,17 @@ void GlRenderer::gatherCopiedRuns()
 
 void GlRenderer::rebuildLayout()
 {
-    layOutPages(pictures_, maxPageSize_, layout_);
+    layOutSheets(pictures_, maxSheetSize_, layout_);
     spriteCount_ = static_cast<int>(layout_.sprites.size());
     layoutStale_ = false;
-    pagesStale_ = true;
+    sheetsStale_ = true;
 }
 
 void GlRenderer::flush()
 {
-    if (pagesStale_) {
-        uploadPages(pictures_, layout_, pageTextures_);
-        pagesStale_ = false;
+    if (sheetsStale_) {
+        uploadSheets(pictures_, layout_, sheetTextures_);
+        sheetsStale_ = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_ == Target::Window ? 0 : framebuffer_);
     glViewport(0, 0, width_, height_);
@@ -661,13 +661,13 @@ void GlRenderer::flush()
         const GLenum indexType = shortIndices_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         const std::size_t indexBytes = shortIndices_ ? sizeof(GLushort) : sizeof(GLuint);
         gl::enable(GL_BLEND);
-        int boundPage = -1;
+        int boundSheet = -1;
         bool blending = true;
         bool copying = false;
         for (const Run& run : runs_) {
-            if (run.page != boundPage) {
-                glBindTexture(GL_TEXTURE_2D, pageTextures_[static_cast<std::size_t>(run.page)]);
-                boundPage = run.page;
+            if (run.sheet != boundSheet) {
+                glBindTexture(GL_TEXTURE_2D, sheetTextures_[static_cast<std::size_t>(run.sheet)]);
+                boundSheet = run.sheet;
             }
             if (blending != (run.kind == RunKind::Blended)) {
                 blending = run.kind == RunKind::Blended;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/atlas/PageLayout.h"
+#include "platform/atlas/SheetLayout.h"
 #include "platform/picture/PictureTiles.h"
 
 namespace varkelo {
@@ -14,14 +14,14 @@ namespace varkelo {
 // The game's drawing on OpenGL 3.3 core, shared by the window and the
 // offscreen target.
 //
-// Pictures are kept decoded only until they are on their sRGB atlas pages;
-// the pages are built the first time something is drawn after a load.
+// Pictures are kept decoded only until they are on their sRGB atlas sheets;
+// the sheets are built the first time something is drawn after a load.
 // Every draw of a frame becomes quads in a single vertex buffer; quads on
-// the same page in a row become one draw call, and boxes sample the white
-// block of whatever page is in use, so they never break a run. All blending
+// the same sheet in a row become one draw call, and boxes sample the white
+// block of whatever sheet is in use, so they never break a run. All blending
 // happens in linear light on an sRGB target.
 //
-// A large picture is kept on the pages, and drawn, as the rows of its
+// A large picture is kept on the sheets, and drawn, as the rows of its
 // non-empty tiles only: fully transparent tiles take no room and are never
 // drawn. Drawn unturned at its own size, its fully opaque tiles are drawn
 // without blending (which gives the same result for an opaque tint), in a run
@@ -32,14 +32,14 @@ namespace varkelo {
 //
 // Loading pictures and recording draws need no OpenGL context; init,
 // endFrame, readPixels and shutdown need the context current. A picture
-// loaded after its page was built is put on a new page together with the
+// loaded after its sheet was built is put on a new sheet together with the
 // others, read back from the old ones; shutdown lets go of every picture,
 // and they must be given again before a later init draws them.
 //
 // This class records the draws into runs and hands them to OpenGL; how a
 // picture is kept and cut into tiles is in PictureTiles, where it sits on the
-// pages in PageLayout, and putting the pages on the GPU and fetching them
-// back in PageUpload and PageReadback.
+// sheets in SheetLayout, and putting the sheets on the GPU and fetching them
+// back in SheetUpload and SheetReadback.
 class GlRenderer {
 public:
     enum class Target {
@@ -63,13 +63,13 @@ public:
     static constexpr int kTileSize = kPictureTileSize;
     static constexpr int kTiledPictureSize = varkelo::kTiledPictureSize;
 
-    explicit GlRenderer(int maxPageSize = 4096);
+    explicit GlRenderer(int maxSheetSize = 4096);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Keeps a copy of a picture (RGBA, 8 bits each, rows from the top) under
-    // a handle >= 1 until its atlas page is built before the next draw. A
+    // a handle >= 1 until its atlas sheet is built before the next draw. A
     // handle given again replaces its picture.
     void setImage(int handle, const std::uint8_t* rgba, int width, int height);
     // The same, taking over the caller's texels (width x height x 4 bytes).
@@ -99,7 +99,7 @@ public:
             return;
         }
         const Sprite& sprite = layout_.sprites[static_cast<std::size_t>(handle)];
-        if (sprite.page < 0) {
+        if (sprite.sheet < 0) {
             return;
         }
         if (sprite.tiled) {
@@ -110,7 +110,7 @@ public:
             }
             return;
         }
-        addQuad(sprite.page, RunKind::Blended, x, y, sprite.width * scaleX, sprite.height * scaleY,
+        addQuad(sprite.sheet, RunKind::Blended, x, y, sprite.width * scaleX, sprite.height * scaleY,
                 angle, sprite.u0, sprite.v0, sprite.u1, sprite.v1, colour);
     }
     void fillBox(float x, float y, float w, float h, float angle, std::uint32_t colour);
@@ -121,7 +121,7 @@ public:
     std::vector<std::uint8_t> readPixels() const;
 
     int drawCallsLastFrame() const { return drawCallsLastFrame_; }
-    int pageCount() const { return static_cast<int>(layout_.atlas.pages.size()); }
+    int sheetCount() const { return static_cast<int>(layout_.atlas.sheets.size()); }
     // What the frame has recorded so far (for the benchmark and tests).
     const Vertex* pendingVertices() const { return vertices_.data(); }
     int pendingQuads() const { return quadCount_; }
@@ -137,7 +137,7 @@ private:
         Copied,  // drawn without blending, texels written as they are
     };
     struct Run {
-        int page = 0;
+        int sheet = 0;
         RunKind kind = RunKind::Blended;
         int firstQuad = 0;
         int quadCount = 0;
@@ -162,8 +162,8 @@ private:
     void drawTiles(const Sprite& sprite, float x, float y, std::uint32_t colour);
     void drawTurnedTiles(const Sprite& sprite, float x, float y, float scaleX, float scaleY,
                          float angle, std::uint32_t colour);
-    void addCorners(int page, RunKind kind, const float (&corners)[8], float u0, float v0, float u1,
-                    float v1, std::uint32_t colour);
+    void addCorners(int sheet, RunKind kind, const float (&corners)[8], float u0, float v0,
+                    float u1, float v1, std::uint32_t colour);
     std::uint64_t linearColour(std::uint32_t colour)
     {
         if (colour != lastColour_) {
@@ -184,17 +184,17 @@ private:
     // Turns a quad written unturned clockwise on screen (y points down)
     // about its top-left corner.
     [[gnu::noinline]] static void turnQuad(Vertex* v, float angle, float w, float h);
-    // The next quad's four corners, in a run of the page and kind.
-    [[gnu::always_inline]] Vertex* newQuad(int page, RunKind kind);
-    [[gnu::always_inline]] void addQuad(int page, RunKind kind, float x, float y, float w, float h,
+    // The next quad's four corners, in a run of the sheet and kind.
+    [[gnu::always_inline]] Vertex* newQuad(int sheet, RunKind kind);
+    [[gnu::always_inline]] void addQuad(int sheet, RunKind kind, float x, float y, float w, float h,
                                         float angle, float u0, float v0, float u1, float v1,
                                         std::uint32_t colour);
 
-    int maxPageSize_;
+    int maxSheetSize_;
     std::vector<KeptPicture> pictures_;  // by handle
     bool layoutStale_ = true;
-    bool pagesStale_ = true;
-    PageLayout layout_;
+    bool sheetsStale_ = true;
+    SheetLayout layout_;
     int spriteCount_ = 0;  // layout_.sprites.size()
     std::uint16_t linear_[256] = {};
     std::uint32_t lastColour_ = 0;
@@ -224,16 +224,16 @@ private:
     bool shortIndices_ = true;
     unsigned framebuffer_ = 0;  // with colourTexture_: the offscreen target, once made
     unsigned colourTexture_ = 0;
-    std::vector<unsigned> pageTextures_;
-    // Samples the pages without turning their texels into linear light; 0
+    std::vector<unsigned> sheetTextures_;
+    // Samples the sheets without turning their texels into linear light; 0
     // when the driver cannot, and copied tiles are drawn as opaque ones.
     unsigned rawSampler_ = 0;
 };
 
-inline GlRenderer::Vertex* GlRenderer::newQuad(int page, RunKind kind)
+inline GlRenderer::Vertex* GlRenderer::newQuad(int sheet, RunKind kind)
 {
-    if (runs_.empty() || runs_.back().page != page || runs_.back().kind != kind) {
-        runs_.push_back({page, kind, quadCount_, 0});
+    if (runs_.empty() || runs_.back().sheet != sheet || runs_.back().kind != kind) {
+        runs_.push_back({sheet, kind, quadCount_, 0});
     }
     ++runs_.back().quadCount;
     if (quadCount_ >= quadRoom_) [[unlikely]] {
@@ -242,11 +242,11 @@ inline GlRenderer::Vertex* GlRenderer::newQuad(int page, RunKind kind)
     return vertices_.data() + static_cast<std::size_t>(quadCount_++) * 4;
 }
 
-inline void GlRenderer::addQuad(int page, RunKind kind, float x, float y, float w, float h,
+inline void GlRenderer::addQuad(int sheet, RunKind kind, float x, float y, float w, float h,
                                 float angle, float u0, float v0, float u1, float v1,
                                 std::uint32_t colour)
 {
-    Vertex* v = newQuad(page, kind);
+    Vertex* v = newQuad(sheet, kind);
     x = truncated(x);
     y = truncated(y);
     const std::uint64_t tint = linearColour(colour);

@@ -30,7 +30,7 @@ void PictureDecoding::start(const std::vector<std::string>& paths, int threads)
     }
 #ifdef __GLIBC__
     // Every decoded picture is a large block, let go of once it is kept by
-    // its tiles, and every kept one once it is on its page. glibc would take
+    // its tiles, and every kept one once it is on its sheet. glibc would take
     // such blocks from the heap of each decoding thread after the first was
     // let go of, and keep them there; fixed at this size, blocks at least
     // this large are the system's and go back to it as they are let go of.

@@ -22,14 +22,14 @@ struct TileRow {
     std::size_t offset = 0;  // where its texels start in the picture's kept texels
 };
 
-// A picture as the renderer keeps it until its texels are on the atlas pages.
+// A picture as the renderer keeps it until its texels are on the atlas sheets.
 struct KeptPicture {
-    // Empty once it is on its page; for a tiled picture, only its tiles'
+    // Empty once it is on its sheet; for a tiled picture, only its tiles'
     // texels, rectangle by rectangle.
     std::vector<std::uint8_t> rgba;
     int width = 0;
     int height = 0;
-    bool onPage = false;         // its texels are on the current pages
+    bool onSheet = false;        // its texels are on the current sheets
     std::vector<TileRow> tiles;  // opaque rows first; empty for small pictures
 };
 

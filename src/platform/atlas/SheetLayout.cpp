@@ -1,8 +1,8 @@
-#include "platform/atlas/PageLayout.h"
+#include "platform/atlas/SheetLayout.h"
 
 namespace varkelo {
 
-void layOutPages(const std::vector<KeptPicture>& pictures, int maxPageSize, PageLayout& layout)
+void layOutSheets(const std::vector<KeptPicture>& pictures, int maxSheetSize, SheetLayout& layout)
 {
     layout.entries.clear();
     std::vector<AtlasSize> sizes;
@@ -18,29 +18,29 @@ void layOutPages(const std::vector<KeptPicture>& pictures, int maxPageSize, Page
             sizes.push_back({picture.width, picture.height});
         }
     }
-    layout.atlas = packAtlas(sizes, maxPageSize);
+    layout.atlas = packAtlas(sizes, maxSheetSize);
 
     layout.sprites.assign(pictures.size(), Sprite{});
     layout.tileQuads.clear();
     for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
         const AtlasPlacement& place = layout.atlas.placements[entry];
-        const PageEntry& what = layout.entries[entry];
+        const SheetEntry& what = layout.entries[entry];
         const KeptPicture& picture = pictures[static_cast<std::size_t>(what.handle)];
         Sprite& sprite = layout.sprites[static_cast<std::size_t>(what.handle)];
-        if (place.page < 0) {
+        if (place.sheet < 0) {
             continue;
         }
-        const AtlasSize page = layout.atlas.pages[static_cast<std::size_t>(place.page)];
-        const float pageWidth = static_cast<float>(page.width);
-        const float pageHeight = static_cast<float>(page.height);
+        const AtlasSize sheet = layout.atlas.sheets[static_cast<std::size_t>(place.sheet)];
+        const float sheetWidth = static_cast<float>(sheet.width);
+        const float sheetHeight = static_cast<float>(sheet.height);
         sprite.width = static_cast<float>(picture.width);
         sprite.height = static_cast<float>(picture.height);
         if (what.tile < 0) {
-            sprite.page = place.page;
-            sprite.u0 = static_cast<float>(place.x) / pageWidth;
-            sprite.v0 = static_cast<float>(place.y) / pageHeight;
-            sprite.u1 = static_cast<float>(place.x + picture.width) / pageWidth;
-            sprite.v1 = static_cast<float>(place.y + picture.height) / pageHeight;
+            sprite.sheet = place.sheet;
+            sprite.u0 = static_cast<float>(place.x) / sheetWidth;
+            sprite.v0 = static_cast<float>(place.y) / sheetHeight;
+            sprite.u1 = static_cast<float>(place.x + picture.width) / sheetWidth;
+            sprite.v1 = static_cast<float>(place.y + picture.height) / sheetHeight;
             continue;
         }
         // A picture's tiles come one after the other; it is drawn when all
@@ -49,14 +49,14 @@ void layOutPages(const std::vector<KeptPicture>& pictures, int maxPageSize, Page
         if (what.tile == 0) {
             sprite.tiled = true;
             sprite.firstTile = static_cast<int>(layout.tileQuads.size());
-            sprite.page = place.page;
+            sprite.sheet = place.sheet;
         }
         layout.tileQuads.push_back(
             {static_cast<float>(row.x), static_cast<float>(row.y), static_cast<float>(row.width),
-             static_cast<float>(row.height), static_cast<float>(place.x) / pageWidth,
-             static_cast<float>(place.y) / pageHeight,
-             static_cast<float>(place.x + row.width) / pageWidth,
-             static_cast<float>(place.y + row.height) / pageHeight, place.page, row.opaque});
+             static_cast<float>(row.height), static_cast<float>(place.x) / sheetWidth,
+             static_cast<float>(place.y) / sheetHeight,
+             static_cast<float>(place.x + row.width) / sheetWidth,
+             static_cast<float>(place.y + row.height) / sheetHeight, place.sheet, row.opaque});
         ++sprite.tileCount;
     }
     for (std::size_t handle = 0; handle < pictures.size(); ++handle) {
@@ -68,10 +68,10 @@ void layOutPages(const std::vector<KeptPicture>& pictures, int maxPageSize, Page
         }
     }
     layout.white.clear();
-    for (const AtlasSize& page : layout.atlas.pages) {
+    for (const AtlasSize& sheet : layout.atlas.sheets) {
         const float centre = static_cast<float>(kAtlasWhiteBlock) / 2.0f;
         layout.white.push_back(
-            {centre / static_cast<float>(page.width), centre / static_cast<float>(page.height)});
+            {centre / static_cast<float>(sheet.width), centre / static_cast<float>(sheet.height)});
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/gl/PageUpload.h"
+#include "platform/gl/SheetUpload.h"
 
 #include "platform/gl/GlCalls.h"
 
@@ -14,7 +14,7 @@ namespace {
 // they are let go of.
 constexpr std::size_t kLargeTexels = 256 * 1024;
 
-// Writes one rectangle of a picture on the bound page at its placement, then
+// Writes one rectangle of a picture on the bound sheet at its placement, then
 // its border: each edge row and column once more outside it, and the corner
 // texels in the corners.
 void writeWithBorder(const AtlasPlacement& place, const KeptPicture& picture, int tile)
@@ -44,43 +44,43 @@ void writeWithBorder(const AtlasPlacement& place, const KeptPicture& picture, in
 
 }  // namespace
 
-void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
-                 std::vector<unsigned>& pageTextures)
+void uploadSheets(std::vector<KeptPicture>& pictures, const SheetLayout& layout,
+                  std::vector<unsigned>& sheetTextures)
 {
-    if (!pageTextures.empty()) {
-        glDeleteTextures(static_cast<GLsizei>(pageTextures.size()), pageTextures.data());
+    if (!sheetTextures.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(sheetTextures.size()), sheetTextures.data());
     }
-    pageTextures.assign(layout.atlas.pages.size(), 0);
-    glGenTextures(static_cast<GLsizei>(pageTextures.size()), pageTextures.data());
+    sheetTextures.assign(layout.atlas.sheets.size(), 0);
+    glGenTextures(static_cast<GLsizei>(sheetTextures.size()), sheetTextures.data());
 
     // Only the pictures, their borders and the white block are written:
-    // nothing ever samples the rest of a page.
+    // nothing ever samples the rest of a sheet.
     static const std::uint8_t kWhite[kAtlasWhiteBlock * kAtlasWhiteBlock * 4] = {
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    // A picture whose every tile finds room lives on the pages alone once
+    // A picture whose every tile finds room lives on the sheets alone once
     // its last tile is written: its texels are let go of at once, so that
-    // the pictures' memory and the pages' never add up.
+    // the pictures' memory and the sheets' never add up.
     std::vector<int> tilesLeft(pictures.size(), 0);
     std::vector<bool> placed(pictures.size(), true);
     for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
         const auto handle = static_cast<std::size_t>(layout.entries[entry].handle);
-        if (layout.atlas.placements[entry].page < 0) {
+        if (layout.atlas.placements[entry].sheet < 0) {
             placed[handle] = false;
-        } else if (!pictures[handle].onPage) {
+        } else if (!pictures[handle].onSheet) {
             ++tilesLeft[handle];
         }
     }
     auto letGo = [&](std::size_t handle) {
-        if (pictures[handle].width == 0 || !placed[handle] || pictures[handle].onPage) {
+        if (pictures[handle].width == 0 || !placed[handle] || pictures[handle].onSheet) {
             return;
         }
         const bool large = pictures[handle].rgba.capacity() >= kLargeTexels;
         std::vector<std::uint8_t>().swap(pictures[handle].rgba);
-        pictures[handle].onPage = true;
+        pictures[handle].onSheet = true;
 #ifdef __GLIBC__
         // glibc keeps freed memory for itself unless asked to give it back.
         if (large) {
@@ -90,23 +90,23 @@ void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
         (void)large;
 #endif
     };
-    for (std::size_t page = 0; page < layout.atlas.pages.size(); ++page) {
-        const int pageWidth = layout.atlas.pages[page].width;
-        const int pageHeight = layout.atlas.pages[page].height;
-        glBindTexture(GL_TEXTURE_2D, pageTextures[page]);
+    for (std::size_t sheet = 0; sheet < layout.atlas.sheets.size(); ++sheet) {
+        const int sheetWidth = layout.atlas.sheets[sheet].width;
+        const int sheetHeight = layout.atlas.sheets[sheet].height;
+        glBindTexture(GL_TEXTURE_2D, sheetTextures[sheet]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl::texImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, pageWidth, pageHeight, 0, GL_RGBA,
+        gl::texImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, sheetWidth, sheetHeight, 0, GL_RGBA,
                        GL_UNSIGNED_BYTE, nullptr);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasWhiteBlock, kAtlasWhiteBlock, GL_RGBA,
                         GL_UNSIGNED_BYTE, kWhite);
         for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
             const AtlasPlacement& place = layout.atlas.placements[entry];
             const auto handle = static_cast<std::size_t>(layout.entries[entry].handle);
-            if (place.page != static_cast<int>(page) || pictures[handle].onPage) {
+            if (place.sheet != static_cast<int>(sheet) || pictures[handle].onSheet) {
                 continue;
             }
             writeWithBorder(place, pictures[handle], layout.entries[entry].tile);
@@ -115,7 +115,7 @@ void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
             }
         }
     }
-    // Pictures with no tile to write (all of them empty) are on the pages
+    // Pictures with no tile to write (all of them empty) are on the sheets
     // as well.
     for (std::size_t handle = 0; handle < pictures.size(); ++handle) {
         if (tilesLeft[handle] == 0) {

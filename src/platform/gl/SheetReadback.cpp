@@ -1,4 +1,4 @@
-#include "platform/gl/PageReadback.h"
+#include "platform/gl/SheetReadback.h"
 
 #include "platform/gl/GlCalls.h"
 
@@ -6,33 +6,33 @@
 
 namespace varkelo {
 
-bool readBackPictures(std::vector<KeptPicture>& pictures, const PageLayout& layout,
-                      const std::vector<unsigned>& pageTextures)
+bool readBackPictures(std::vector<KeptPicture>& pictures, const SheetLayout& layout,
+                      const std::vector<unsigned>& sheetTextures)
 {
     bool any = false;
     for (const KeptPicture& picture : pictures) {
-        any = any || picture.onPage;
+        any = any || picture.onSheet;
     }
     if (!any) {
         return false;
     }
     for (KeptPicture& picture : pictures) {
-        if (picture.onPage) {
+        if (picture.onSheet) {
             picture.rgba.assign(packedBytes(picture), 0);
         }
     }
     std::vector<std::uint8_t> texels;
-    for (std::size_t page = 0; page < pageTextures.size(); ++page) {
-        const int pageWidth = layout.atlas.pages[page].width;
-        const int pageHeight = layout.atlas.pages[page].height;
-        const std::size_t stride = static_cast<std::size_t>(pageWidth) * 4;
-        texels.assign(stride * static_cast<std::size_t>(pageHeight), 0);
-        glBindTexture(GL_TEXTURE_2D, pageTextures[page]);
+    for (std::size_t sheet = 0; sheet < sheetTextures.size(); ++sheet) {
+        const int sheetWidth = layout.atlas.sheets[sheet].width;
+        const int sheetHeight = layout.atlas.sheets[sheet].height;
+        const std::size_t stride = static_cast<std::size_t>(sheetWidth) * 4;
+        texels.assign(stride * static_cast<std::size_t>(sheetHeight), 0);
+        glBindTexture(GL_TEXTURE_2D, sheetTextures[sheet]);
         gl::getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
             KeptPicture& picture = pictures[static_cast<std::size_t>(layout.entries[entry].handle)];
             const AtlasPlacement& place = layout.atlas.placements[entry];
-            if (!picture.onPage || place.page != static_cast<int>(page)) {
+            if (!picture.onSheet || place.sheet != static_cast<int>(sheet)) {
                 continue;
             }
             const KeptTexels rect = texelsOf(picture, layout.entries[entry].tile);
@@ -48,7 +48,7 @@ bool readBackPictures(std::vector<KeptPicture>& pictures, const PageLayout& layo
         }
     }
     for (KeptPicture& picture : pictures) {
-        picture.onPage = false;
+        picture.onSheet = false;
     }
     return true;
 }
