@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "platform/window/SdlPlatform.h"
+#include "shell/FrameLoop.h"
 
 namespace {
 

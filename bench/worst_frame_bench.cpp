@@ -20,6 +20,7 @@
 #include "platform/picture/PictureFile.h"
 #include "platform/window/SdlPlatform.h"
 #include "render/GameScene.h"
+#include "shell/FrameLoop.h"
 #include "worst_frame.h"
 
 // The busiest frame the pools allow (see fillPools), measured step by step:

@@ -19,14 +19,6 @@ void startUp(GameState& g, Platform& platform, unsigned int seed)
     playMusic(g, platform, g.assets.titleMusic);
 }
 
-bool runFrame(GameState& g, Platform& platform)
-{
-    if (platform.pumpMessages()) {
-        return false;
-    }
-    return advanceFrame(g, platform);
-}
-
 bool advanceFrame(GameState& g, Platform& platform)
 {
     if (g.frameCount < kLongestRunFrames) {

@@ -10,6 +10,7 @@
 #include "enemy/WaveScript.h"
 #include "player_support.h"
 #include "render/GameScene.h"
+#include "shell/FrameLoop.h"
 
 namespace varkelo::test {
 namespace {

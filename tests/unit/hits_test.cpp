@@ -10,6 +10,7 @@
 #include "enemy/Hits.h"
 #include "player/Shots.h"
 #include "player_support.h"
+#include "shell/FrameLoop.h"
 
 namespace varkelo::test {
 namespace {

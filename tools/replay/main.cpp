@@ -26,6 +26,7 @@
 #include "platform/ResourceSearch.h"
 #include "platform/Utf8Path.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/FrameLoop.h"
 #ifdef _WIN32
 #include "platform/WideText.h"
 #endif
