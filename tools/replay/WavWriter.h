@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ private:
 
     VoiceBank bank_;
     std::FILE* file_ = nullptr;
-    std::vector<PcmSound*> sounds_;  // by handle - 1
-    std::vector<int> voices_;        // the mixer's voice, by the platform's handle - 1
+    std::vector<std::unique_ptr<PcmSound>> sounds_;  // by handle - 1
+    std::vector<int> voices_;  // the mixer's voice, by the platform's handle - 1
     int framesMixed_ = 0;
     int peak_ = 0;
     std::vector<float> lowestGains_;

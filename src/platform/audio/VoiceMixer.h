@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "platform/audio/VoiceBank.h"
@@ -34,9 +35,9 @@ public:
     // Decodes a sound file (the mixer must be open): completely, or, for a
     // long MP3, as it plays. nullptr when it cannot be decoded or is named
     // .mp3 but is no MP3 (see holdsWhatItsNameSays).
-    static PcmSound* decode(const char* path);
+    static std::unique_ptr<PcmSound> decode(const char* path);
     // Stops every voice that plays the sound, then frees it.
-    void release(PcmSound* sound);
+    void release(std::unique_ptr<PcmSound> sound);
 
     // A new voice; the handle names no voice when nothing could be played.
     int play(PcmSound* sound, bool loop, float volume);
@@ -67,7 +68,7 @@ public:
 
 private:
     bool openDevice();
-    static PcmSound* decodeWave(const char* path);
+    static std::unique_ptr<PcmSound> decodeWave(const char* path);
     static void feed(void* data, std::uint8_t* stream, int length);
 
     bool open_ = false;

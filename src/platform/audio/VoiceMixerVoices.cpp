@@ -16,13 +16,10 @@ using Guard = std::lock_guard<std::mutex>;
 
 }  // namespace
 
-void VoiceMixer::release(PcmSound* sound)
+void VoiceMixer::release(std::unique_ptr<PcmSound> sound)
 {
-    {
-        const Guard guard(lock_);
-        bank_.stopSound(sound);
-    }
-    delete sound;
+    const Guard guard(lock_);
+    bank_.stopSound(sound.get());
 }
 
 int VoiceMixer::play(PcmSound* sound, bool loop, float volume)

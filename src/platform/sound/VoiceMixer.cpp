@@ -105,7 +105,7 @@ void VoiceMixer::close()
     bank_.stopAll();
 }
 
-PcmSound* VoiceMixer::decode(const char* path)
+std::unique_ptr<PcmSound> VoiceMixer::decode(const char* path)
 {
     // A file named .mp3 must be an MP3; the game's own decoder decodes it,
     // as the WAV writer does.
@@ -113,14 +113,14 @@ PcmSound* VoiceMixer::decode(const char* path)
         return nullptr;
     }
     if (std::unique_ptr<PcmSound> decoded = decodeSoundFile(path)) {
-        return decoded.release();
+        return decoded;
     }
     return decodeWave(path);
 }
 
 // Any other sound is a WAV file, converted by SDL to 16-bit samples at the
 // mix rate in its own channels, and kept as mono when both sides are alike.
-PcmSound* VoiceMixer::decodeWave(const char* path)
+std::unique_ptr<PcmSound> VoiceMixer::decodeWave(const char* path)
 {
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
@@ -164,7 +164,7 @@ PcmSound* VoiceMixer::decodeWave(const char* path)
     if (sound->samples.empty()) {
         return nullptr;
     }
-    return sound.release();
+    return sound;
 }
 
 }  // namespace varkelo

@@ -89,12 +89,12 @@ void VoiceMixer::close()
     held_ = false;
 }
 
-PcmSound* VoiceMixer::decode(const char* path)
+std::unique_ptr<PcmSound> VoiceMixer::decode(const char* path)
 {
     if (!holdsWhatItsNameSays(path)) {
         return nullptr;
     }
-    return decodeSoundFile(path).release();
+    return decodeSoundFile(path);
 }
 
 }  // namespace varkelo

@@ -16,11 +16,11 @@ bool GameAssetCheck::operator()(AssetType type, const char* path)
     if (!mixer_.openOffline()) {
         return false;
     }
-    PcmSound* sound = VoiceMixer::decode(path);
+    std::unique_ptr<PcmSound> sound = VoiceMixer::decode(path);
     if (sound == nullptr) {
         return false;
     }
-    mixer_.release(sound);
+    mixer_.release(std::move(sound));
     return true;
 }
 

@@ -91,7 +91,7 @@ struct SdlPlatform::Impl {
     PictureDecoding decodedAhead;
     std::vector<std::pair<ImageHandle, std::string>> loadedAhead;
     std::unordered_map<std::string, SoundHandle> soundHandles;
-    std::vector<PcmSound*> sounds;  // by handle - 1
+    std::vector<std::unique_ptr<PcmSound>> sounds;  // by handle - 1
 
     // Which keyboard state byte every SDL scancode sets.
     std::vector<std::pair<int, int>> keyPairs;
@@ -267,10 +267,9 @@ struct SdlPlatform::Impl {
 
     void close()
     {
-        for (PcmSound* sound : sounds) {
-            mixer.release(sound);
+        for (std::unique_ptr<PcmSound>& sound : sounds) {
+            mixer.release(std::move(sound));
         }
-        sounds.assign(sounds.size(), nullptr);
         mixer.close();
         pads.stop();
         if (presenterReady) {
@@ -584,14 +583,14 @@ SoundHandle SdlPlatform::loadSound(const char* path)
     if (!isReadableFile(path) || !holdsWhatItsNameSays(path)) {
         p.failToLoad(AssetType::Sound, path);
     }
-    PcmSound* decoded = nullptr;
+    std::unique_ptr<PcmSound> decoded;
     if (p.mixer.open()) {
         decoded = VoiceMixer::decode(path);
         if (decoded == nullptr) {
             p.failToLoad(AssetType::Sound, path);
         }
     }
-    p.sounds.push_back(decoded);
+    p.sounds.push_back(std::move(decoded));
     const SoundHandle handle = static_cast<SoundHandle>(p.sounds.size());
     p.soundHandles.emplace(path, handle);
     return handle;
@@ -623,7 +622,7 @@ VoiceHandle SdlPlatform::playSound(SoundHandle sound, bool loop, float volume)
     Impl& p = *impl_;
     PcmSound* decoded = nullptr;
     if (sound >= 1 && static_cast<std::size_t>(sound) <= p.sounds.size()) {
-        decoded = p.sounds[static_cast<std::size_t>(sound) - 1];
+        decoded = p.sounds[static_cast<std::size_t>(sound) - 1].get();
     }
     return p.mixer.play(decoded, loop, volume);
 }
