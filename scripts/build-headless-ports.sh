@@ -60,10 +60,6 @@ for target in "${targets[@]}"; do
   }
 done
 
-step() { # step NAME COMMAND...: runs it with its output in build-ports/logs/NAME.log
-  ports_step "$ports_dir/logs" "$@"
-}
-
 # --- The tool chains, and the libraries the headless tool needs.
 toolchain_set=all
 ((${#targets[@]} == 1)) && toolchain_set=$([[ ${targets[0]} == wasm ]] && echo web || echo windows)

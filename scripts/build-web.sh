@@ -18,26 +18,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$ports_repo
 out=$repo/build-web
 native=
-while (($# > 0)); do
-  case $1 in
-  --native)
-    native=$(cd "$2" && pwd)
-    shift 2
-    ;;
-  --out)
-    mkdir -p "$2"
-    out=$(cd "$2" && pwd)
-    shift 2
-    ;;
-  *)
-    ports_usage "${BASH_SOURCE[0]}"
-    ;;
-  esac
-done
-
-step() { # step NAME COMMAND...: runs it with its output in build-ports/logs/NAME.log
-  ports_step "$ports_dir/logs" "$@"
-}
+ports_folder_options "${BASH_SOURCE[0]}" "native out:make" "$@"
 
 step toolchains "$here/ports/toolchains.sh" web
 

@@ -25,21 +25,9 @@ out=$repo/build-windows
 mkdir -p "$out"
 
 native=
-while (($# > 0)); do
-  case $1 in
-  --native)
-    native=$(cd "$2" && pwd)
-    shift 2
-    ;;
-  *)
-    ports_usage "${BASH_SOURCE[0]}"
-    ;;
-  esac
-done
-
-step() { # step NAME COMMAND...: runs it with its output in build-windows/logs/NAME.log
-  ports_step "$out/logs" "$@"
-}
+ports_folder_options "${BASH_SOURCE[0]}" native "$@"
+# The steps' logs go to build-windows/logs.
+ports_logs=$out/logs
 
 step toolchain "$here/ports/toolchains.sh" windows
 step deps "$here/ports/build-deps.sh" windows "${ports_libraries_windows[@]}"

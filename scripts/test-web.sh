@@ -13,17 +13,7 @@ repo=$(cd "$here/.." && pwd)
 # shellcheck source=ports/env.sh
 . "$here/ports/env.sh"
 native=
-while (($# > 0)); do
-  case $1 in
-  --native)
-    native=$(cd "$2" && pwd)
-    shift 2
-    ;;
-  *)
-    ports_usage "${BASH_SOURCE[0]}"
-    ;;
-  esac
-done
+ports_folder_options "${BASH_SOURCE[0]}" native "$@"
 [[ -x $native/varkelo-replay ]] || {
   echo "$0: give --native DIR, a desktop build's bin/ with varkelo-replay" >&2
   exit 2

@@ -129,6 +129,33 @@ ports_timed() {
   echo "ports: $label took $ports_last_seconds s" >&2
 }
 
+# ports_folder_options SCRIPT NAMES ARGS...: reads the options --NAME DIR of
+# the script's command line into variables of those names, each folder made
+# absolute; a name written NAME:make is a folder made when it is missing. Any
+# other word shows the script's usage.
+ports_folder_options() {
+  local script=$1 names=" $2 " name
+  shift 2
+  while (($# > 0)); do
+    name=${1#--}
+    if [[ $1 == --* && $# -ge 2 && $names == *" $name:make "* ]]; then
+      mkdir -p "$2"
+    elif [[ $1 != --* || $# -lt 2 || $names != *" $name "* ]]; then
+      ports_usage "$script"
+    fi
+    printf -v "$name" '%s' "$(cd "$2" && pwd)"
+    shift 2
+  done
+}
+
+# step NAME COMMAND...: runs the command with its output in
+# $ports_logs/NAME.log (build-ports/logs unless a script says otherwise),
+# timed.
+ports_logs=$ports_dir/logs
+step() {
+  ports_step "$ports_logs" "$@"
+}
+
 # What a script takes, from its heading comment down to its `set -euo` line,
 # on standard error; exits 2. For a command line the script does not take.
 ports_usage() {
