@@ -40,7 +40,7 @@ class BatchPlatform final : public varkelo::Platform {
 public:
     explicit BatchPlatform(GlRenderer& renderer) : renderer_(renderer) {}
 
-    void openWindow(const char*, int, int, bool) override {}
+    void openWindow(const char*, int, int) override {}
     bool pumpMessages() override { return false; }
     void startFrame() override { renderer_.beginFrame(); }
     void readKeys(std::uint8_t keys[varkelo::kKeyCount]) override

@@ -29,8 +29,7 @@ if(VARKELO_PORT_PREFIX)
   # own Linux libraries.
   set(ENV{PKG_CONFIG_LIBDIR} ${VARKELO_PORT_PREFIX}/lib/pkgconfig)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
-  # Headers that every target may include without asking, such as the
-  # header-only <stb/...> linked into the prefix.
+  # Headers that every target may include without asking.
   set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${VARKELO_PORT_PREFIX}/include)
   set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${VARKELO_PORT_PREFIX}/include)
 else()

@@ -12,7 +12,7 @@ namespace varkelo {
 
 void startUp(GameState& g, Platform& platform, unsigned int seed)
 {
-    platform.openWindow("Varkelo", kWindowSize, kWindowSize, true);
+    platform.openWindow("Varkelo", kWindowSize, kWindowSize);
     initialiseGameState(g);  // zeroes the key state and computes pi
     seedRandom(g.random, seed);
     loadAssets(g, platform);

@@ -103,7 +103,7 @@ protected:
         PadInBackground::SetUp();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        platform_.openWindow("Varkelo", 960, 960, true);
+        platform_.openWindow("Varkelo", 960, 960);
     }
     void TearDown() override
     {

@@ -198,7 +198,7 @@ void HeadlessPlatform::updateVoiceEnd(Voice& voice) const
     }
 }
 
-void HeadlessPlatform::openWindow(const char* title, int width, int height, bool)
+void HeadlessPlatform::openWindow(const char* title, int width, int height)
 {
     LoggedCall call;
     call.op = LoggedCall::Op::OpenWindow;

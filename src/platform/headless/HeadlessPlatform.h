@@ -118,7 +118,7 @@ public:
     bool isVoicePaused(VoiceHandle voice) const;
 
     // --- Platform -----------------------------------------------------------
-    void openWindow(const char* title, int width, int height, bool windowed) override;
+    void openWindow(const char* title, int width, int height) override;
     bool pumpMessages() override;
     void startFrame() override;
     void readKeys(std::uint8_t keys[kKeyCount]) override;

@@ -302,7 +302,7 @@ SdlPlatform::~SdlPlatform()
     impl_->close();
 }
 
-void SdlPlatform::openWindow(const char* title, int width, int, bool)
+void SdlPlatform::openWindow(const char* title, int width, int)
 {
     Impl& p = *impl_;
     if (p.window != nullptr) {

@@ -22,7 +22,7 @@ public:
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    void openWindow(const char* title, int width, int height, bool windowed) override;
+    void openWindow(const char* title, int width, int height) override;
     bool pumpMessages() override;
     void startFrame() override;
     void readKeys(std::uint8_t keys[kKeyCount]) override;
