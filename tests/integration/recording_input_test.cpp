@@ -116,7 +116,15 @@ TEST(RecordingInput, StandardInputIsReadUnderTheSameLimit)
     const auto fromInput = replay("--state --frames 20 --input - < " + script.string());
     EXPECT_EQ(fromFile.exitCode, 0);
     EXPECT_EQ(fromInput.exitCode, 0);
-    EXPECT_EQ(fromInput.output, fromFile.output);
+    // The same, but for the name in the tool's last line.
+    const std::string said =
+        ": nothing was verified: a key script with no checksums, not a "
+        "recording; 20 frames played\n";
+    const std::string name = "varkelo-replay: " + script.string();
+    const auto fileAt = fromFile.output.rfind(name + said);
+    ASSERT_NE(fileAt, std::string::npos) << fromFile.output;
+    EXPECT_EQ(fromInput.output,
+              fromFile.output.substr(0, fileAt) + "varkelo-replay: standard input" + said);
     EXPECT_NE(fromInput.output.find("\n20 state "), std::string::npos);
 
     const auto flood = test::runCommand("cd " + test::binDir() +
@@ -296,7 +304,10 @@ TEST(RecordingPlayback, TapsPlayBackAsOneFramePresses)
     writeFile(file, taps);
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 0) << tool.output;
-    EXPECT_EQ(tool.output, "");
+    EXPECT_EQ(tool.output, "varkelo-replay: " + file.string() +
+                               ": verified: 1250 frames played, 2 checksums matched, best score "
+                               "5000, recorded by version " +
+                               gameVersion() + "\n");
 }
 
 // What the recorder writes on a checksum frame: the frame's key changes
@@ -351,7 +362,9 @@ TEST(RecordingVersion, AnotherVersionIsSaidOnceAndStillChecked)
                                gameVersion() + ": it may not play back the same\n";
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 0) << tool.output;
-    EXPECT_EQ(tool.output, "varkelo-replay: " + notice);
+    EXPECT_EQ(tool.output, "varkelo-replay: " + notice + "varkelo-replay: " + file.string() +
+                               ": verified: 1250 frames played, 2 checksums matched, best score "
+                               "5000, recorded by version 0.9.3\n");
     std::string said;
     EXPECT_EQ(readPlay(file.string(), said), -1) << said;
     EXPECT_EQ(said, "varkelo: " + notice);
@@ -380,7 +393,37 @@ TEST(RecordingVersion, AnotherVersionIsSaidOnceAndStillChecked)
                   std::string::npos)
             << frame;
     }
-    EXPECT_EQ(countLines(sums.output), kEndFrame + 1) << "frame 0 to the last";
+    EXPECT_EQ(countLines(sums.output), kEndFrame + 2) << "frame 0 to the last, and the verdict";
+}
+
+// The version line, for what a file says of its version: nothing for a
+// plain key script, which has none, and a version's control bytes escaped.
+TEST(RecordingVersion, TheVersionLineIsOnlyForRecordingsAndShowsNoControlBytes)
+{
+    const std::string start = " start=2026-12-18T19:20:00.123Z\n5 down W\n# end 9\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string notice;
+    } kCases[] = {
+        {"a plain key script", "5 down W\n", ""},
+        {"this version",
+         std::string("# varkelo-recording 1 seed=3 version=") + gameVersion() + start, ""},
+        {"another", "# varkelo-recording 1 seed=3 version=0.9" + start,
+         std::string("varkelo: run.rec was recorded by version 0.9, this is version ") +
+             gameVersion() + ": it may not play back the same\n"},
+        {"control bytes", "# varkelo-recording 1 seed=3 version=0.9\x1b[2J\x07" + start,
+         std::string(
+             "varkelo: run.rec was recorded by version 0.9\\x1b[2J\\x07, this is version ") +
+             gameVersion() + ": it may not play back the same\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Recording recording;
+        std::string error;
+        ASSERT_TRUE(parseRecording(c.text, recording, error)) << error;
+        EXPECT_EQ(otherVersionNotice("varkelo", "run.rec", recording), c.notice);
+    }
 }
 
 }  // namespace

@@ -242,32 +242,41 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
     EXPECT_EQ(recording.events[0].code, kKey1);
 }
 
-// The one parser words its faults two ways: the game names the first bad line
-// of a recording, the tool first any line that is no key event, and holds a
-// plain key script to its events alone.
-TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFaultsTheirOwnWay)
+// The one parser, as the game and the tool read a file: both name the same
+// first fault of a recording, and a file with any line that looks like a
+// recording's (a damaged header too) is held to a recording's rules by both.
+TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFirstFault)
 {
-    const std::string header =
-        "# varkelo-recording 1 seed=3 version=1.0.0 start=2026-12-18T19:20:00.123Z\n";
+    const std::string start = " version=1.0.0 start=2026-12-18T19:20:00.123Z\n";
+    const std::string header = "# varkelo-recording 1 seed=3" + start;
+    const std::string mustStart =
+        "bad recording line 1 (a file with recording lines must start with the header "
+        "'# varkelo-recording ...' on this line): ";
     const struct {
         const char* what;
         std::string text;
-        std::string game;  // empty when the game reads it
-        std::string tool;  // empty when the tool reads it
+        std::string said;  // empty when both read it
     } kCases[] = {
         {"a bad event after a bad checksum", header + "# checksum 6 12\n5 hop W # x\n# end 9\n",
          "bad recording line 2 (the checksum line is not '# checksum FRAME' and 16 hex digits): "
-         "# checksum 6 12",
-         "bad key script line 3: 5 hop W "},
+         "# checksum 6 12"},
         {"a bad event after the end line", header + "# end 9\n7 hop W\n",
-         "bad recording line 3 (the recording goes on after its end line): 7 hop W",
-         "bad key script line 3: 7 hop W"},
-        {"a header below the first line", "5 down W\n" + header,
-         "bad recording line 1 (a file with recording lines must start with the header "
-         "'# varkelo-recording ...' on this line): 5 down W",
-         "bad recording line 1 (a file with recording lines must start with the header "
-         "'# varkelo-recording ...' on this line): 5 down W"},
-        {"a scan code in a recording", header + "5\tdown 255\r\n6 up 0\n# end 9\n", "", ""},
+         "bad recording line 3 (the recording goes on after its end line): 7 hop W"},
+        {"a header below the first line", "5 down W\n" + header, mustStart + "5 down W"},
+        {"a scan code in a recording", header + "5\tdown 255\r\n6 up 0\n# end 9\n", ""},
+        // Damaged headers, with the checksum and end lines gone as well.
+        {"a header's word run on", "# varkelo-recordingX 1 seed=3" + start + "5 down W\n",
+         "bad recording line 1 (the header is not '# varkelo-recording FORMAT seed=... "
+         "version=... start=...'): # varkelo-recordingX 1 seed=3 version=1.0.0 "
+         "start=2026-12-18T19:20:00.123Z"},
+        {"a header's word misspelt", "# vxrkelo-recording 1 seed=3" + start + "5 down W\n",
+         mustStart + "# vxrkelo-recording 1 seed=3 version=1.0.0 start=2026-12-18T19:20:00.123Z"},
+        {"a header's first word in capitals", "# VARKELO 1 seed=3\n5 down W\n",
+         mustStart + "# VARKELO 1 seed=3"},
+        {"a header's fields below a key line", "5 down W\n# start=2026-12-18T19:20:00.123Z\n",
+         mustStart + "5 down W"},
+        {"only an end line", "5 down W\n# end 9\n", mustStart + "5 down W"},
+        {"ordinary comments", "# the boss: seeds 3 and 7\n5 down W # ending here\n", ""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -275,10 +284,11 @@ TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFaultsTheirOwnWay)
         Recording tool;
         std::string gameError;
         std::string toolError;
-        EXPECT_EQ(parseRecording(c.text, game, gameError), c.game.empty());
-        EXPECT_EQ(gameError, c.game);
-        EXPECT_EQ(parseKeyScript(c.text, tool, toolError), c.tool.empty());
-        EXPECT_EQ(toolError, c.tool);
+        EXPECT_EQ(parseRecording(c.text, game, gameError), c.said.empty());
+        EXPECT_EQ(gameError, c.said);
+        EXPECT_EQ(parseKeyScript(c.text, tool, toolError), c.said.empty());
+        EXPECT_EQ(toolError, c.said);
+        EXPECT_EQ(isRecordingText(c.text), c.text != kCases[9].text);
     }
     Recording recording;
     std::string error;
@@ -393,7 +403,11 @@ TEST(Recording, ACutOffRecordingPlaysToItsLastCompleteLine)
         EXPECT_EQ(tool.exitCode, c.exitCode) << tool.err;
         EXPECT_EQ(tool.err.rfind("varkelo-replay: " + note, 0), 0u) << tool.err;
         if (c.exitCode == 0) {
-            EXPECT_EQ(countLines(tool.err, "\n"), 1) << tool.err;
+            // The note, and the line of what was checked, to where it was cut.
+            EXPECT_EQ(countLines(tool.err, "\n"), 2) << tool.err;
+            EXPECT_NE(tool.err.find("verified: " + std::to_string(c.endFrame) + " frames played"),
+                      std::string::npos)
+                << tool.err;
             EXPECT_EQ(lastStateFrame(tool.out), c.endFrame);
         } else {
             EXPECT_NE(tool.err.find("\nvarkelo-replay: the recording does not match at frame 600"),

@@ -75,8 +75,11 @@ TEST(ReplayTool, StateLinesFollowAKeyScriptAndTheFrameRange)
                                  "# confirm on the title\\n10 tap SPACE\\n");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto out = lines(run.out);
-    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].rfind("189 state {\"scene\":0,\"nextScene\":0,", 0), 0u) << out[0];
+    EXPECT_EQ(out[3],
+              "varkelo-replay: standard input: nothing was verified: a key script with no "
+              "checksums, not a recording; 200 frames played");
     // The press in frame 10 changes the scene 180 frames later.
     EXPECT_EQ(out[1].rfind("190 state {\"scene\":1,", 0), 0u) << out[1];
     EXPECT_NE(out[1].find("\"fade\":{\"active\":1,\"fadingOut\":0,\"outCounter\":1,\"covered\":1,"
@@ -230,8 +233,12 @@ TEST(ReplayTool, EscapeEndsTheRunInItsFrame)
     const ReplayRun run = replay("--trace --from 5 --frames 100 --input -", "5 tap ESCAPE\\n");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto out = lines(run.out);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "5 closeWindow");
+    ASSERT_GE(out.size(), 2u) << run.out;
+    EXPECT_EQ(out[out.size() - 2], "5 closeWindow");
+    EXPECT_NE(out.back().find(": nothing was verified: a key script with no checksums, not a "
+                              "recording; 5 frames played"),
+              std::string::npos)
+        << out.back();
 }
 
 TEST(ReplayTool, WritesTheChosenFramesIntoAFolderNamedFromWhereItRuns)

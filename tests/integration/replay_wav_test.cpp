@@ -162,7 +162,11 @@ TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
         const test::CommandResult run =
             replayIn(work, std::string(c.arguments) + " --wav run.wav", c.input);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(run.output, "");
+        // Only the tool's line for its key script.
+        EXPECT_EQ(run.output,
+                  "varkelo-replay: standard input: nothing was verified: a key script with no "
+                  "checksums, not a recording; " +
+                      std::to_string(c.frames) + " frames played\n");
         const Wav wav = readWav(work / "run.wav");
         EXPECT_TRUE(wav.valid);
         EXPECT_EQ(wav.samples.size(), static_cast<std::size_t>(c.frames) * 2 * 735);

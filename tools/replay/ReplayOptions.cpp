@@ -72,12 +72,9 @@ bool checkCombination(const Options& options, std::string& error)
         error = options.pngDir.empty() ? "--png-frames needs --png" : "--png needs --png-frames";
         return false;
     }
-    for (const FrameRange& range : options.pngFrames) {
-        if (range.last > options.frames) {
-            error = "--png-frames names frame " + std::to_string(range.last) + " beyond --frames " +
-                    std::to_string(options.frames);
-            return false;
-        }
+    // Against a recording's own length once it is read, when it gives it.
+    if ((options.input.empty() || options.framesGiven) && !checkPngFrames(options, error)) {
+        return false;
     }
     const long long maxHp = settledValue(options, "maxHp", PlayerStats{}.maxHp);
     if (settledValue(options, "hp", 1) > maxHp) {
@@ -127,6 +124,20 @@ const char* fullUsageText()
 }
 
 }  // namespace
+
+bool checkPngFrames(const Options& options, std::string& error)
+{
+    for (const FrameRange& range : options.pngFrames) {
+        if (range.last > options.frames) {
+            error = "--png-frames names frame " + std::to_string(range.last) + " beyond " +
+                    (options.framesGiven || options.input.empty()
+                         ? "--frames " + std::to_string(options.frames)
+                         : "the recording's last frame " + std::to_string(options.frames));
+            return false;
+        }
+    }
+    return true;
+}
 
 const char* usageText()
 {
@@ -179,7 +190,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
         const std::string option = argv[i];
         auto takeValue = [&](std::string& value) {
             if (i + 1 >= argc) {
-                error = "option " + option + " needs a value";
+                error = "option " + shownLine(option) + " needs a value";
                 return false;
             }
             value = argv[++i];
@@ -191,7 +202,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             if (!parseInt(text, low, high, value)) {
-                error = "bad value for " + option + ": " + text;
+                error = "bad value for " + option + ": " + shownLine(text);
                 return false;
             }
             return true;
@@ -250,7 +261,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             const SettingRange* range = findSetting(name);
             if (equals == std::string::npos || range == nullptr ||
                 !parseInt(text.substr(equals + 1), range->low, range->high, number)) {
-                error = "bad value for --set: " + text;
+                error = "bad value for --set: " + shownLine(text);
                 return false;
             }
             options.settings.push_back({name, static_cast<int>(number)});
@@ -268,7 +279,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             if (!parseFrameList(text, options.pngFrames)) {
-                error = "bad value for --png-frames: " + text;
+                error = "bad value for --png-frames: " + shownLine(text);
                 return false;
             }
         } else if (option == "--wav") {
@@ -276,7 +287,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
         } else {
-            error = "unknown option: " + option;
+            error = "unknown option: " + shownLine(option);
             return false;
         }
     }
