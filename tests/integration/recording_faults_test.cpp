@@ -311,5 +311,65 @@ TEST(RecordingFaults, TheFileHoldsTheRunUpToEachSceneChange)
     recorder.finish();
 }
 
+// What the recorder says names folders and files with their control bytes
+// escaped, and without a reason that does not apply.
+TEST(RecordingFaults, MessagesShowNamesEscapedAndOnlyTheirOwnReason)
+{
+    const struct {
+        std::string folder;
+        std::string said;
+    } kCases[] = {
+        {"",
+         "varkelo: this run is not recorded: there is no folder for recordings (neither "
+         "XDG_DATA_HOME nor HOME is set); the game goes on without a recording\n"},
+        {"/proc/varkelo-\x1b[2J\x07-test/replays",
+         "varkelo: this run is not recorded: cannot make the folder "
+         "/proc/varkelo-\\x1b[2J\\x07-test/replays: "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.said);
+        testing::internal::CaptureStderr();
+        Recorder recorder;
+        EXPECT_FALSE(recorder.start(c.folder, kSeed, "1.0.0", kStartMillis));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.substr(0, c.said.size()), c.said);
+        EXPECT_EQ(count(said, "\n"), 1) << said;
+    }
+}
+
+// A folder whose path leaves room for the first name but not for a score's:
+// the run is recorded all the same, under its first name, and that is said
+// once.
+TEST(RecordingFaults, ANameTooLongForTheScoreIsSaidOnce)
+{
+    test::TempFolder folder("varkelo-long");
+    // The folder, '/', the stamp, "-0.rec": 4,095 bytes, the most a path
+    // may have.
+    fs::path replays = folder.path;
+    while (replays.string().size() + 201 < 4095 - 26) {
+        replays /= std::string(200, 'd');
+    }
+    replays /= std::string(4095 - 26 - replays.string().size() - 1, 'e');
+    ASSERT_EQ(replays.string().size(), 4095u - 26);
+    Recorder recorder;
+    ASSERT_TRUE(recorder.start(replays.string(), kSeed, "1.0.0", kStartMillis));
+    HeadlessPlatform platform;
+    platform.setCallLog(false);
+    const auto g = std::make_unique<GameState>();
+    startUp(*g, platform, kSeed);
+    testing::internal::CaptureStderr();
+    while (g->frameCount < 400) {
+        platform.setKey(kKeySpace, g->frameCount == 29);
+        runFrame(*g, platform);
+        recorder.afterFrame(*g);
+    }
+    recorder.finish();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(said, "varkelo: the recording keeps the name "), 1) << said;
+    EXPECT_EQ(count(said, "-0.rec: it cannot be renamed: File name too long\n"), 1) << said;
+    EXPECT_EQ(count(said, "\n"), 1) << said;
+    const std::string text = readFile(recorder.path());
+    EXPECT_EQ(text.substr(text.size() - 8), "end 400\n");
+}
 }  // namespace
 }  // namespace varkelo

@@ -132,6 +132,21 @@ TEST(RecordingInput, StandardInputIsReadUnderTheSameLimit)
                                         "./varkelo-replay --input - 2>&1");
     EXPECT_EQ(flood.exitCode, 2);
     EXPECT_EQ(flood.output, "varkelo-replay: cannot read key script: -: larger than 64 MiB\n");
+    // Exactly 64 MiB is read, from a file and from standard input: one
+    // comment line.
+    const fs::path full = folder.path / "full.keys";
+    {
+        std::ofstream file(full, std::ios::binary);
+        file << '#' << std::string(64 * 1024 * 1024 - 2, 'x') << '\n';
+    }
+    std::string text;
+    std::string why;
+    EXPECT_TRUE(readScriptFile(full.string(), text, why)) << why;
+    EXPECT_EQ(text.size(), 64u * 1024 * 1024);
+    const auto whole = replay("--frames 1 --input - < " + full.string());
+    EXPECT_EQ(whole.exitCode, 0) << whole.output;
+    EXPECT_NE(whole.output.find("standard input: nothing was verified"), std::string::npos)
+        << whole.output;
 }
 
 TEST(RecordingInput, FramesAreBoundedByADayOfPlay)

@@ -199,6 +199,19 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
          "start=2026-12-18T19:20:00.123Z\n# end 0\n",
          1},
         {"no start time", "# varkelo-recording 1 seed=3 version=1\n# end 0\n", 1},
+        {"a start time not in UTC",
+         "# varkelo-recording 1 seed=3 version=1 start=2026-12-18T19:20:00.123+\n# end 0\n", 1},
+        {"a seventh word in the header",
+         "# varkelo-recording 1 seed=3 version=1 "
+         "start=2026-12-18T19:20:00.123Z more\n# end 0\n",
+         1},
+        {"a seed past 32 bits",
+         "# varkelo-recording 1 seed=4294967296 version=1 start=2026-12-18T19:20:00.123Z\n"
+         "# end 0\n",
+         1},
+        {"a negative seed",
+         "# varkelo-recording 1 seed=-1 version=1 start=2026-12-18T19:20:00.123Z\n# end 0\n", 1},
+        {"a fourth word in an event line", header + "5 down W W\n# end 9\n", 2},
         {"short checksum", header + "5 down W\n# checksum 600 0123456789abcde\n# end 700\n", 3},
         {"checksum not hex", header + "# checksum 600 0123456789abcdeg\n# end 700\n", 2},
         {"checksum frames fall",
@@ -827,6 +840,78 @@ TEST(Recording, AFatalSignalStillWritesTheRecordingOut)
               std::string::npos)
         << text;
     EXPECT_EQ(replay("--input " + files[0].string()).exitCode, 0);
+}
+
+// The largest seed (time seeds pass 2^31 in 2038) goes through the recorder
+// and back: both readers take it, and the tool's run with it matches every
+// checksum.
+TEST(Recording, TheLargestSeedRoundTripsThroughTheRecorder)
+{
+    TempFolder folder;
+    Recorder recorder;
+    ASSERT_TRUE(recorder.start(folder.path.string(), 4294967295u, "1.0.0", kStartMillis));
+    HeadlessPlatform platform;
+    platform.setCallLog(false);
+    const auto g = std::make_unique<GameState>();
+    startUp(*g, platform, 4294967295u);
+    while (g->frameCount < 1300) {
+        platform.setKey(kKeySpace, g->frameCount % 97 == 0);
+        platform.setKey(kKeyD, g->frameCount % 50 < 20);
+        runFrame(*g, platform);
+        recorder.afterFrame(*g);
+    }
+    recorder.finish();
+    const std::string text = readFile(recorder.path());
+    EXPECT_EQ(text.rfind("# varkelo-recording 1 seed=4294967295 version=1.0.0 ", 0), 0u) << text;
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(parseRecording(text, recording, error)) << error;
+    EXPECT_EQ(recording.seed, 4294967295u);
+    const auto run = replay("--input " + std::string(recorder.path()));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(": verified: 1300 frames played, 2 checksums matched"),
+              std::string::npos)
+        << run.output;
+    // With any other seed the first checksum does not match.
+    const auto other = replay("--seed 2147483647 --input " + std::string(recorder.path()));
+    EXPECT_EQ(other.exitCode, 3) << other.output;
+}
+
+// The game's command line is read whole before anything is done, as the
+// tool reads its own: a bad option beside --help is refused, and what it
+// says of an option shows no control bytes.
+TEST(Recording, TheGameRefusesABadOptionBesideHelp)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string said;  // the first line of standard error
+    } kCases[] = {
+        {{"--help"}, 0, ""},
+        {{"--help", "--bogus"}, 2, "varkelo: unknown option: --bogus"},
+        {{"--bogus", "--help"}, 2, "varkelo: unknown option: --bogus"},
+        {{"--\x1b[2J"}, 2, "varkelo: unknown option: --\\x1b[2J"},
+        {{"--help", "--play"}, 2, "varkelo: option --play needs a file: --play"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.said);
+        std::vector<std::string> words = {"varkelo"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        ProgramOptions options;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = readCommandLine(static_cast<int>(words.size()), argv.data(), options);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_EQ(err.substr(0, err.find('\n')), c.said);
+        EXPECT_EQ(out.rfind("usage: varkelo", 0) == 0, c.exitCode == 0) << out;
+    }
 }
 
 }  // namespace
