@@ -414,6 +414,23 @@ TEST(VoiceBank, EveryVoiceOfAStreamedSoundHasADecoderOfItsOwnKeptForTheNext)
     EXPECT_EQ(made, 3);
 }
 
+// A long sound stopped part way and played again, on the decoder kept from
+// the first play, starts at its first frame, not where the first play was.
+TEST(VoiceBank, ASoundPlayedAgainAfterAStopStartsAtItsStart)
+{
+    int made = 0;
+    PcmSound sound = streamedSound(1000, made);
+    VoiceBank bank;
+    const int first = bank.play(&sound, false, 1.0f);
+    render(bank, kDelay + 300);
+    bank.stop(first);
+    render(bank, kDelay + 10);  // the stopped voice's last frames leave the mix
+    bank.play(&sound, false, 1.0f);
+    render(bank, kDelay);
+    EXPECT_EQ(render(bank, 3).left, levels({2 * 1, 2 * 2, 2 * 3}));
+    EXPECT_EQ(made, 1) << "the kept decoder plays it";
+}
+
 TEST(VoiceBank, AStreamThatRunsDryEndsItsVoice)
 {
     for (const bool loop : {false, true}) {
