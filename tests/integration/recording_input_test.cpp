@@ -325,6 +325,79 @@ TEST(RecordingPlayback, TapsPlayBackAsOneFramePresses)
                                gameVersion() + "\n");
 }
 
+// Pauses the window once: from the pass after `pausePass` (counted as the
+// window counts them) for `length` paused pictures; counts the game frames
+// shown.
+class PauseOnce final : public DrawObserver {
+public:
+    PauseOnce(HeadlessPlatform& window, int pausePass, int length)
+        : window_(window), pausePass_(pausePass), length_(length)
+    {
+    }
+    void imageLoaded(ImageHandle, const std::string&) override {}
+    void frameStarted(int) override { ++shown; }
+    void imageDrawn(float, float, ImageHandle, float, float, float, std::uint32_t) override {}
+    void boxFilled(float, float, float, float, float, std::uint32_t) override {}
+    void frameFinished(int pass) override
+    {
+        if (pass == pausePass_ || (!resumed_ && window_.pausedFrames() == length_)) {
+            resumed_ = pass != pausePass_;
+            window_.requestPause();
+        }
+    }
+    int shown = 0;
+
+private:
+    HeadlessPlatform& window_;
+    int pausePass_;
+    int length_;
+    bool resumed_ = false;
+};
+
+// A playback paused in the frame of a tap, at normal speed and with F held
+// all the while: the tap is played once, whole, and every checksum still
+// matches; the pause shows its pictures one a pass and shifts none of the
+// game frames shown.
+TEST(RecordingPlayback, APauseOnATapFrameKeepsTheTapAndThePace)
+{
+    TempFolder folder;
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(
+        parseRecording(asTaps(recordOneFramePresses(folder.path / "replays")), recording, error))
+        << error;
+    const struct {
+        const char* what;
+        bool fastForward;
+        int pausePass;  // the pass before the one that reads the tap's frame
+        int shown;      // game frames shown, as without the pause
+    } kCases[] = {
+        {"the tap of frame 400, at normal speed", false, 399, 1250},
+        // Frames 1, 5, ... 481 are shown, and the pause comes before 482 (a
+        // tap). The pass that ends the pause still runs four frames (F was
+        // read with the paused picture), 482 to 485; F, held as the pause
+        // ended, counts again only once let go: 486 to 1250 at normal speed.
+        {"the tap of frame 482, with F held", true, 481, 121 + 1 + 765},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        HeadlessPlatform window;
+        window.setCallLog(false);
+        PauseOnce pause(window, c.pausePass, 5);
+        window.setDrawObserver(&pause);
+        window.setKey(0x21, c.fastForward);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int exitCode = runPlayback(window, recording);
+        const std::string said =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitCode, 0) << said;
+        EXPECT_EQ(said, "varkelo: the recording played to its end at frame 1250\n");
+        EXPECT_EQ(window.pausedFrames(), 5);
+        EXPECT_EQ(pause.shown, c.shown);
+    }
+}
+
 // What the recorder writes on a checksum frame: the frame's key changes
 // before its checksum line, and the file written out up to that line at once.
 TEST(RecordingWriter, ChecksumFramesKeepTheirKeysAndAreWrittenOutAtOnce)
