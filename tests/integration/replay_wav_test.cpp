@@ -162,6 +162,21 @@ TEST(ReplayWav, ARewoundMusicDecoderStartsOverAtItsFirstSample)
     EXPECT_EQ(again, first);
 }
 
+// A sound is streamed only when it lasts longer than the length given: one
+// exactly that long is decoded whole.
+TEST(ReplayWav, OnlyASoundLongerThanTheLengthGivenIsStreamed)
+{
+    const std::string path = test::binDir() + "/Resources/Musics/titleBGM.mp3";
+    const std::unique_ptr<PcmSound> music = openStreamedMp3(path.c_str(), 1.0);
+    ASSERT_NE(music, nullptr);
+    const double seconds = static_cast<double>(music->streamedFrames) / kMixRate;
+    EXPECT_EQ(openStreamedMp3(path.c_str(), seconds), nullptr);
+    const std::unique_ptr<PcmSound> longer =
+        openStreamedMp3(path.c_str(), seconds - 1.0 / kMixRate);
+    ASSERT_NE(longer, nullptr);
+    EXPECT_EQ(longer->streamedFrames, music->streamedFrames);
+}
+
 // The whole sound of two golden runs, pinned: any change to what the game
 // plays, or to how it is mixed, shows here. When a change is meant, listen to
 // the new --wav and pin its digest.
