@@ -49,9 +49,10 @@ constexpr int kChecksumInterval = 600;  // frames between checksum lines
 // 24 hours at 60 frames a second: the longest run a recording, a playback
 // or the replay tool's --frames may ask for.
 constexpr int kMaxFrames = 5'184'000;
-// The largest key script or recording read. A one-hour run of real play is
-// well under 1 MB, and one with a key changing in every single frame about
-// 3 MB; 64 MiB holds more than 20 such hours and still reads in moments.
+// The largest key script or recording read, and written: the recorder ends
+// a recording before it would pass this. A one-hour run of real play is well
+// under 1 MB, and one with a key changing in every single frame about 3.9 MB;
+// 64 MiB holds about 17 such hours and still reads in moments.
 constexpr long long kMaxScriptBytes = 64LL * 1024 * 1024;
 
 struct KeyEvent {

@@ -118,7 +118,8 @@ const char* fullUsageText()
            "  --help              this text\n"
            "A recording the game wrote is a key script: as --input it gives its seed (unless\n"
            "--seed is given) and its last frame (unless --frames is given), and every checksum\n"
-           "line is compared with the state at that frame.\n"
+           "line is compared with the state at that frame. A run from --input that ends well\n"
+           "says in one line on standard error what it verified, or that nothing was.\n"
            "exit status: 0 the run ended, 1 an asset cannot be loaded, 2 a bad command line,\n"
            "key script or recording, 3 the state does not match a recording's checksum\n";
 }
