@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Platform.h"
 #include "shell/KeyScript.h"
 
@@ -10,7 +12,13 @@ namespace varkelo {
 // (four game frames to every shown frame while held) and the window's own
 // pause (P or Pause, and the window leaving the foreground) count. At every checksum line the state
 // is compared, and a mismatch stops the playback with a message naming the frame. Returns the exit
-// code: 0 at the end or on Escape, 3 on a mismatch.
-int runPlayback(Platform& window, const Recording& recording);
+// code: 0 at the end or on Escape, 3 on a mismatch. When end is given, it is told how the playback
+// ended, for a caller that says so in its own words.
+struct PlaybackEnd {
+    int frame = 0;         // the last frame that ran
+    bool mismatch = false;  // stopped by a checksum that does not match, said in message
+    std::string message;
+};
+int runPlayback(Platform& window, const Recording& recording, PlaybackEnd* end = nullptr);
 
 }  // namespace varkelo

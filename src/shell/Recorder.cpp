@@ -76,6 +76,7 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     crashing_ = false;
     frame_ = 0;
     scene_ = SceneId::Title;
+    reachedGame_ = false;
     best_ = 0;
     std::memset(keys_, 0, sizeof keys_);
     used_ = 0;
@@ -111,6 +112,7 @@ void Recorder::afterFrame(const GameState& g)
         flush();
     }
     if (g.scene != SceneId::Title) {
+        reachedGame_ = true;
         // Unsaturated: past the shown score's limit a better run still gets a
         // higher name, so the folder's trimming keeps the best runs.
         const std::int64_t score = fullScore(g.stats);
@@ -143,12 +145,10 @@ void Recorder::finish()
     if (fd_ < 0) {
         return;
     }
-    if (frame_ == 0) {
-        // Not one frame ran (start-up failed): there is nothing to play back.
-        stopFlushOnCrash(this);
-        closeFile(fd_);
-        fd_ = -1;
-        deleteFile(path_.data());
+    // Not one frame ran (start-up failed), or only the title's when only
+    // games are kept: there is nothing to play back.
+    if (frame_ == 0 || (onlyGames_ && !reachedGame_)) {
+        discard();
         return;
     }
     append("# end ");
@@ -170,6 +170,14 @@ void Recorder::finish()
     fd_ = -1;
     const char* slash = std::strrchr(path_.data(), '/');
     trimRecordingFolder(folder_, slash != nullptr ? slash + 1 : path_.data());
+}
+
+void Recorder::discard()
+{
+    stopFlushOnCrash(this);
+    closeFile(fd_);
+    fd_ = -1;
+    deleteFile(path_.data());
 }
 
 void Recorder::writeOut()

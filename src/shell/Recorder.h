@@ -39,6 +39,12 @@ public:
     bool start(const std::string& folder, unsigned int seed, const char* version,
                std::int64_t startMillis);
     bool active() const { return fd_ >= 0; }
+    // From now on, a run that never leaves the title keeps no recording:
+    // finishing deletes its file (a web page opened and left again has
+    // nothing to watch). Until then every run is kept.
+    void keepOnlyGames() { onlyGames_ = true; }
+    // Whether a frame recorded so far was past the title.
+    bool reachedGame() const { return reachedGame_; }
 
     // After every pass of the frame loop; a pass that did not run is skipped.
     void afterFrame(const GameState& g);
@@ -69,6 +75,7 @@ private:
     void failGone();
     void stop();
     void nameFile(std::int64_t best);
+    void discard();
 
     int fd_ = -1;
     std::string folder_;
@@ -86,6 +93,8 @@ private:
     std::int64_t written_ = 0;     // bytes in the file
     std::int64_t endLineAt_ = -1;  // where writeOut's end line starts, -1 for none
     bool crashing_ = false;
+    bool onlyGames_ = false;
+    bool reachedGame_ = false;
     char buffer_[64 * 1024] = {};
 };
 
