@@ -189,6 +189,12 @@ def drain_logs():
     return logs
 
 
+def unkept():
+    """The recording of the run on the title, which the page keeps only once
+    its run has left the title."""
+    return js('return Module._varkeloUnkeptRecording ? UTF8ToString(Module._varkeloUnkeptRecording()) : ""')
+
+
 def choose_file(path):
     driver.find_element('id', 'file').send_keys(path)
 
@@ -422,17 +428,30 @@ try:
     native = open(os.path.join(golden, 'native.rec')).read().split('\n')
     damaged_lines = list(native)
     damaged_lines[2] = 'seventy down SPACE'
-    damaged = os.path.join(work, 'damaged run (2).rec')
+    damaged = os.path.join(work, 'damaged run (2) from last night.rec')
     open(damaged, 'w').write('\n'.join(damaged_lines))
     tool = subprocess.run([os.path.join(native_bin, 'varkelo'), '--play', damaged], cwd=native_bin,
                           capture_output=True, text=True)
-    reason = tool.stderr.strip().split('damaged run (2).rec: ', 1)[-1]
+    reason = tool.stderr.strip().split('damaged run (2) from last night.rec: ', 1)[-1]
     check('the desktop game refuses the damaged recording', tool.returncode == 2 and 'line 3' in reason, reason)
     before = frames()
     choose_file(damaged)
     shown = wait_message('the damaged recording is refused', 'line 3')
-    check('the refusal says what varkelo --play says, of the file the player gave',
-          shown == 'damaged run (2).rec: ' + reason, f'{shown!r} / {reason!r}')
+    check('the refusal says what varkelo --play says, of the file as the player named it',
+          shown == 'damaged run (2) from last night.rec: ' + reason, f'{shown!r} / {reason!r}')
+    # The message is long: it wraps, whole, beside the buttons, and leaves
+    # them free to press.
+    box = js('const m = document.getElementById("message"); const r = m.getBoundingClientRect();'
+             'const t = document.getElementById("tools").getBoundingClientRect();'
+             'const b = document.getElementById("list").getBoundingClientRect();'
+             'const at = document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2);'
+             'return {lines: Math.round(r.height / parseFloat(getComputedStyle(m).lineHeight || 20)),'
+             ' height: r.height, whole: m.scrollWidth <= m.clientWidth && m.scrollHeight <= m.clientHeight,'
+             ' apart: r.right <= t.left || r.left >= t.right || r.bottom <= t.top || r.top >= t.bottom,'
+             ' inside: r.left >= 0 && r.right <= innerWidth, button: at && at.id}')
+    Image.open(io.BytesIO(driver.get_screenshot_as_png())).save(os.path.join(work, 'page-refusal.png'))
+    check('a long message wraps, whole, beside the buttons, which stay free',
+          box['height'] > 30 and box['whole'] and box['apart'] and box['inside'] and box['button'] == 'list', repr(box))
     wait_frames(30, 30)
     check('the game goes on after a refusal', frames() > before + 30)
 
@@ -455,8 +474,7 @@ try:
           repr(shown))
 
     # --- A tampered recording: the page says at which frame it stops
-    # matching, in a message that wraps beside the buttons, whole, and
-    # leaves them free to press.
+    # matching.
     checksum_at = next(i for i, line in enumerate(native) if line.startswith('# checksum '))
     tampered_lines = list(native)
     frame_of_checksum = tampered_lines[checksum_at].split()[2]
@@ -470,17 +488,6 @@ try:
     ActionChains(driver).key_up('f').perform()
     check('a tampered recording says the frame where it stops matching',
           shown.startswith(f'tampered.rec: the recording does not match at frame {frame_of_checksum}: '), repr(shown))
-    box = js('const m = document.getElementById("message"); const r = m.getBoundingClientRect();'
-             'const t = document.getElementById("tools").getBoundingClientRect();'
-             'const b = document.getElementById("list").getBoundingClientRect();'
-             'const at = document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2);'
-             'return {lines: Math.round(r.height / parseFloat(getComputedStyle(m).lineHeight || 20)),'
-             ' height: r.height, whole: m.scrollWidth <= m.clientWidth && m.scrollHeight <= m.clientHeight,'
-             ' apart: r.right <= t.left || r.left >= t.right || r.bottom <= t.top || r.top >= t.bottom,'
-             ' inside: r.left >= 0 && r.right <= innerWidth, button: at && at.id}')
-    Image.open(io.BytesIO(driver.get_screenshot_as_png())).save(os.path.join(work, 'page-message.png'))
-    check('a long message wraps, whole, beside the buttons, which stay free',
-          box['height'] > 30 and box['whole'] and box['apart'] and box['inside'] and box['button'] == 'list', repr(box))
 
     # --- The desktop's recording plays in the page to its end (F held runs 4x).
     seen = len(drain_logs())
@@ -506,7 +513,7 @@ try:
     folder = '/home/web_user/.local/share/varkelo/replays'
     wait_frames(30)
     press(Keys.SPACE)
-    wait_for('the run reaches a game', lambda: js('return UTF8ToString(Module._varkeloUnkeptRecording())') == '', 30)
+    wait_for('the run reaches a game', lambda: unkept() == '', 30)
     wait_frames(30)
     stamp = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec")).sort().pop()')[:19]
     ActionChains(driver).key_down('d').perform()
@@ -571,7 +578,7 @@ try:
           len({done for done, _ in loading}) >= 3 and loading == sorted(loading) and loading[0][0] < loading[-1][1],
           repr(progress)[:400])
     check('the loading line goes at the first frame',
-          js('return document.getElementById("progress").offsetHeight') == 0, repr(progress[-1:]))
+          js('const p = document.getElementById("progress"); return p ? p.offsetHeight : 0') == 0, repr(progress[-1:]))
     files = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec"))')
     driver.find_element('id', 'list').click()
     time.sleep(0.3)
@@ -590,12 +597,12 @@ try:
         driver.get(site + '?storage=' + storage + '&renderer=' + urllib.parse.quote(renderer))
         wait_for(f'the page runs with {storage} storage',
                  lambda: js('return !!window.Module && !!Module.varkeloFrame && Module.varkeloFrame.frames > 30'), 90)
-        note = js('const n = document.getElementById("renderer-note"); return n.offsetHeight > 0 && n.textContent')
+        note = js('const n = document.getElementById("renderer-note"); return !!n && n.offsetHeight > 0 && n.textContent')
         check(f'the renderer {renderer.split(" (")[0]} is ' + ('noted' if noted else 'not noted'),
               (bool(note) and noted in note) if noted else not note, repr(note))
         press(Keys.SPACE)
         # The recordings are kept every 2 s, once the run has left the title.
-        wait_for('the run reaches a game', lambda: js('return UTF8ToString(Module._varkeloUnkeptRecording())') == '', 30)
+        wait_for('the run reaches a game', lambda: unkept() == '', 30)
         time.sleep(2.5)
         before = frames()
         wait_frames(30, 30)
