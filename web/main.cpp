@@ -102,7 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varkeloWriteOutRecording()
 // run is still on the title (empty when there is none).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* varkeloUnkeptRecording()
 {
-    const bool unkept = runRecorder != nullptr && runRecorder->active() && !runRecorder->reachedGame();
+    const bool unkept =
+        runRecorder != nullptr && runRecorder->active() && !runRecorder->reachedGame();
     return unkept ? runRecorder->path() : "";
 }
 
