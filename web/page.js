@@ -1,6 +1,7 @@
 // The page around the game: the canvas's size, the frame clock, the keys the
-// page takes, sound after the first key press, the recordings kept in the
-// browser's storage and the recordings dropped on the page.
+// page takes, sound after the first key press, the messages, the loading line,
+// the note on a software renderer, the recordings kept in the browser's
+// storage and the recordings dropped on the page.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
@@ -107,7 +108,6 @@
     canvas.style.left = Math.floor((window.innerWidth - side) / 2) + 'px';
     canvas.style.top = top + 'px';
     hint.style.top = (top + side) + 'px';
-    progressLine.style.top = Math.floor(top + side / 2) + 'px';
     const pixels = Math.max(1, Math.round(side * (window.devicePixelRatio || 1)));
     if (canvas.width !== pixels || canvas.height !== pixels) {
       canvas.width = pixels;
