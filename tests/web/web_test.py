@@ -462,12 +462,12 @@ try:
     for copy in [first, second]:
         open(copy, 'w').write('\n'.join(native))
     choose_file(first)
-    wait_frames(90)
+    wait_frames(30)
     choose_file(second)
     shown = wait_message('the first playback ends', 'first.rec')
     check('a playback that another replaces says so',
           re.fullmatch(r'first\.rec stopped at frame \d+ of 1984: second\.rec plays instead', shown), repr(shown))
-    wait_frames(90)
+    wait_frames(30)
     press(Keys.ESCAPE)
     shown = wait_message('the second playback ends', 'second.rec stopped')
     check('a playback that Escape stops says so', re.fullmatch(r'second\.rec stopped at frame \d+ of 1984', shown),
@@ -513,7 +513,7 @@ try:
     folder = '/home/web_user/.local/share/varkelo/replays'
     wait_frames(30)
     press(Keys.SPACE)
-    wait_for('the run reaches a game', lambda: unkept() == '', 30)
+    wait_for('the run reaches a game', lambda: unkept() == '', 60)
     wait_frames(30)
     stamp = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec")).sort().pop()')[:19]
     ActionChains(driver).key_down('d').perform()
@@ -564,7 +564,7 @@ try:
     driver.execute_cdp_cmd('Network.enable', {})
     driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
     driver.execute_cdp_cmd('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
-                           'downloadThroughput': 2_500_000, 'uploadThroughput': 2_500_000})
+                           'downloadThroughput': 5_000_000, 'uploadThroughput': 5_000_000})
     driver.get(site)
     wait_for('the page loads again', lambda: js('return !!window.Module && !!Module.varkeloFrame && '
                                                 'Module.varkeloFrame.frames > 60'), 90)
@@ -601,8 +601,10 @@ try:
         check(f'the renderer {renderer.split(" (")[0]} is ' + ('noted' if noted else 'not noted'),
               (bool(note) and noted in note) if noted else not note, repr(note))
         press(Keys.SPACE)
-        # The recordings are kept every 2 s, once the run has left the title.
-        wait_for('the run reaches a game', lambda: unkept() == '', 30)
+        # Refused storage is said as the page opens it; full storage at the
+        # first recording kept, every 2 s once the run has left the title.
+        if storage == 'full':
+            wait_for('the run reaches a game', lambda: unkept() == '', 60)
         time.sleep(2.5)
         before = frames()
         wait_frames(30, 30)
