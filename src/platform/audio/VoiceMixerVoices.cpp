@@ -1,5 +1,5 @@
 // The voices of the mixer, the same behind every device: the desktop's
-// (VoiceMixer.cpp) and the browser's (platform/web/VoiceMixerWeb.cpp).
+// (platform/sound/VoiceMixer.cpp) and the browser's (VoiceMixerBrowser.cpp there).
 #include <atomic>
 #include <cstring>
 #include <mutex>
