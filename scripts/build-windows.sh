@@ -67,9 +67,10 @@ python3 "$here/make-ico.py" "$out/varkelo.ico" "${icons[@]}"
 # --- The game and the tool.
 prefix=$(ports_prefix windows)
 build=$out/cmake
-# A build folder configured against other builds of the libraries starts
-# afresh: CMake keeps what pkg-config said the first time.
-key=$(cat "$ports_deps/windows/stamps/"* | sha256sum)
+# A build folder configured against other builds of the libraries, or with
+# another tool chain file, starts afresh: CMake keeps what pkg-config said and
+# where the libraries were found the first time.
+key=$(cat "$ports_deps/windows/stamps/"* "$repo"/cmake/mingw-w64-*.cmake | sha256sum)
 if [[ $(cat "$build/.deps-key" 2>/dev/null) != "$key" ]]; then
   rm -rf "$build"
   mkdir -p "$build"
