@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Windows game from its zip, under Debian's wine64 on a virtual X display
 # with no window manager, for a player whose profile folder and working
-# folder have letters beyond ASCII (and beyond any one ANSI code page):
+# folder have letters beyond ASCII (and beyond any one ANSI code page), in a
+# prefix whose PATH holds Wine's system folders alone:
+#   - Wine loads the game's and the replay tool's DLLs from its system
+#     folder or the package, from nowhere else (such as MinGW's folders);
 #   - started from another folder it finds its Resources/, opens its window
 #     and shows the title as the Linux game does (a few pixels of both
 #     compared); Space starts a game, P pauses it (the picture dims and stands
@@ -16,10 +19,11 @@
 #     recording that ends on the signal and verifies;
 #   - Ctrl+C ends varkelo-replay.exe, its output whole up to a frame's end;
 #   - a copy without one picture shows the load-failure message box with the
-#     Linux game's text, and ends with 1 once the box is closed, or when the
-#     session ends while it is open.
-# The pictures of the title, play, pause and fullscreen are kept beside the
-# zip, in wine-pictures/.
+#     Linux game's text, its body's text and its button on the screen, and
+#     ends with 1 once the box is closed, or when the session ends while it is
+#     open.
+# The pictures of the title, play, pause, fullscreen and the box are kept
+# beside the zip, in wine-pictures/.
 #   windows_game.sh ZIP LINUX_BIN_DIR
 # LINUX_BIN_DIR holds the Linux game, varkelo-replay and Resources/.
 set -euo pipefail
@@ -70,6 +74,13 @@ for folder in "${folders[@]}"; do
   [[ ${folder,,} == 'c:\windows' || ${folder,,} == 'c:\windows\'* ]] ||
     fail "the prefix's PATH holds $folder, outside Wine's system folder"
 done
+# Windows draws the Japanese lines of the load-failure box with the Japanese
+# font it links to its message font; Wine links to the same name, which is
+# given here a Japanese font of Debian's (fonts-vlgothic), so that the box
+# reads as on Windows.
+"$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+  /v 'MS UI Gothic' /d 'VL PGothic' /f >>"$work/prefix.log" 2>&1 ||
+  fail "the Japanese font could not be named in the prefix"
 replays=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Varkelo/replays
 
 # The package and the folder the game is started from: no name in any one
@@ -377,14 +388,14 @@ check_box() { # check_box WINDOW
   height=${size#*x}
   height=${height%%+*}
   # The text lies right of the icon and above the button's band at the bottom.
-  box_part "$shot" text "$((width - 70))x$((height - 55))+60+8" 600
+  box_part "$shot" text "$((width - 70))x$((height - 55))+60+8" 1000
   box_part "$shot" button "$((width - 20))x32+10+$((height - 40))" 40
 }
 box_part() { # box_part PICTURE NAME REGION LEAST_DARK_PIXELS
   local counts dark light all
   counts=$(convert "$1" -crop "$3" +repage -colorspace Gray \
-    \( +clone -threshold 35% -format '%[fx:round(w*h*(1-mean))] ' -write info: +delete \) \
-    -threshold 70% -format '%[fx:round(w*h*mean)] %[fx:w*h]' info:)
+    \( +clone -threshold 60% -format '%[fx:round(w*h*(1-mean))] ' -write info: +delete \) \
+    -threshold 80% -format '%[fx:round(w*h*mean)] %[fx:w*h]' info:)
   read -r dark light all <<<"$counts"
   echo "the box's $2 ($3): $dark dark and $light light pixels of $all"
   ((light * 2 > all && dark >= $4)) ||
