@@ -45,7 +45,7 @@ check() {
     return
   fi
   imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$imports" | lower | sort -u)
-  echo "$name imports: $(echo $imports)"
+  echo "$name imports: $(paste -sd ' ' <<<"$imports")"
   shipped=$(find "$folder" -maxdepth 1 -type f -iname '*.dll' -printf '%f\n' | lower)
   for dll in $imports; do
     is_system_dll "$dll" && continue
