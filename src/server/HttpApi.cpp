@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -92,11 +93,18 @@ void submit(const httplib::Request& request, httplib::Response& response,
         answerLine(response, 400, why);
         return;
     }
+    if (request.has_header("Content-Length") &&
+        std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) >
+            static_cast<unsigned long long>(options.maxUpload)) {
+        answerLine(response, 413,
+                   "the recording is larger than " + std::to_string(options.maxUpload) + " bytes");
+        return;
+    }
     std::string body;
     bool tooLarge = false;
     bool tooSlow = false;
     const auto deadline = std::chrono::steady_clock::now() + kUploadTime;
-    reader([&](const char* data, std::size_t length) {
+    const bool whole = reader([&](const char* data, std::size_t length) {
         if (body.size() + length > static_cast<std::size_t>(options.maxUpload)) {
             tooLarge = true;
             return false;
@@ -115,6 +123,10 @@ void submit(const httplib::Request& request, httplib::Response& response,
     }
     if (tooSlow) {
         answerLine(response, 408, "the upload took too long");
+        return;
+    }
+    if (!whole) {
+        answerLine(response, 400, "the body could not be read whole");
         return;
     }
     if (body.empty()) {

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "app/Game.h"
 #include "platform/LoadFailure.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/DailyRun.h"
 #include "shell/RunVerification.h"
 
 namespace varkelo::server {
@@ -97,6 +99,14 @@ void VerifierPool::verifyOne(const QueuedRun& run)
         platform.setAssetCheck(
             [this](AssetType, const char* path) { return assets_.isChecked(path); });
         verdict = verifyRecording(run.recording, platform, platform.keyboard(), &stopping_);
+        // A day's run can only have been played once that day has come.
+        const std::string today = utcDate(static_cast<std::int64_t>(std::time(nullptr)));
+        if (verdict.verified && !verdict.daily.empty() && verdict.daily > today) {
+            verdict.verified = false;
+            verdict.games.clear();
+            verdict.reason = "the daily run of " + verdict.daily + " is of a day that has not " +
+                             "come yet (today is " + today + " UTC)";
+        }
     } catch (const std::exception& failure) {
         verdict = RunVerdict();
         verdict.reason = std::string("the replay failed: ") + failure.what();
