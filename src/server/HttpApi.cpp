@@ -199,6 +199,8 @@ void setLimits(httplib::Server& http, const ServerOptions& options)
     http.set_write_timeout(10);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(100);
+    // Answers go out at once, not after the client's delayed ACK.
+    http.set_tcp_nodelay(true);
     // A Content-Length over the limit is answered 413 before the body is read.
     http.set_payload_max_length(static_cast<std::size_t>(options.maxUpload));
     const int threads = options.httpThreads > 0
