@@ -22,10 +22,12 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev libsdl2-mixer-dev libmpg123-dev libepoxy-dev
   libmp3lame-dev libstb-dev libgl1-mesa-dri libegl-mesa0
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
 )
 test_packages=(
   git libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev clang-format
   xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox desktop-file-utils
+  python3
 )
 if [[ -n $with_tests ]]; then
   packages+=("${test_packages[@]}")

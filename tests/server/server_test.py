@@ -248,6 +248,31 @@ class HallOfFame(unittest.TestCase):
                 status, _, answer = self.server.request("GET", "/api/top?" + query)
                 self.assertEqual(status, 400, answer)
 
+    @unittest.skipUnless(BIN and os.path.exists(os.path.join(BIN, "varkelo")),
+                         "a build without the game")
+    def test_the_game_submits_a_run_and_says_its_verdict(self):
+        import subprocess
+        url = "http://127.0.0.1:%d" % self.server.port
+
+        def submit(recording, name):
+            path = os.path.join(self.folder.name, "to-submit.rec")
+            with open(path, "w") as file:
+                file.write(recording)
+            done = subprocess.run([os.path.join(BIN, "varkelo"), "--submit", path, "--server", url,
+                                   "--name", name], capture_output=True, text=True, timeout=120)
+            return done.returncode, done.stdout + done.stderr
+        code, said = submit(self.fresh(read_native()), "From the game")
+        self.assertEqual(code, 0, said)
+        self.assertIn("verified, 1 game", said)
+        self.assertIn("score %d, wave 1" % hall.final_score(BIN, NATIVE), said)
+        moved = read_native().replace("\n63 down SPACE\n", "\n64 down SPACE\n")
+        code, said = submit(self.fresh(moved), "From the game")
+        self.assertEqual(code, 3, said)
+        self.assertIn("refused: the recording does not match at frame 600", said)
+        code, said = submit(read_native(), "x" * 30)
+        self.assertEqual(code, 1, said)
+        self.assertIn("(400): the name is longer than 24 characters", said)
+
     def test_only_get_and_post_and_nothing_unknown(self):
         for method in ["PUT", "DELETE", "PATCH", "OPTIONS", "HEAD"]:
             with self.subTest(method):
