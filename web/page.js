@@ -102,6 +102,12 @@
       document.documentElement.requestFullscreen().catch(() => showMessage('the browser refused full screen'));
     }
   }
+  // A name being typed is the field's alone: the game does not see the keys.
+  for (const type of ['keydown', 'keypress', 'keyup']) {
+    window.addEventListener(type, (event) => {
+      if (event.target instanceof HTMLInputElement) event.stopImmediatePropagation();
+    }, true);
+  }
   window.addEventListener('keydown', (event) => {
     resumeSound();
     if (event.code === 'Escape') Module.varkeloEscapeDown = true;
@@ -280,20 +286,17 @@
 
   // --- Served by a hall of fame (varkelo-server): each recording can be
   // submitted, and ?run=/runs/ID.rec plays one of its runs.
-  let hallOfFame = false;
+  // The server serves the page at /play/, beside its API.
+  const hallOfFame = location.pathname.startsWith('/play/');
   let nameField = null;
-  fetch('/api/top?limit=1').then((answer) => (answer.ok ? answer.json() : null)).then((board) => {
-    if (!board || !Array.isArray(board.runs)) return;
-    hallOfFame = true;
+  if (hallOfFame) {
     nameField = document.createElement('input');
     nameField.id = 'player-name';
     nameField.placeholder = 'your name';
     nameField.maxLength = 24;
     nameField.value = localStorage.getItem('varkelo-name') || '';
     recordingsBox.insertBefore(nameField, recordingsBox.firstChild);
-    listedNames = null;
-    listRecordings();
-  }).catch(() => {});
+  }
   function submitButton(name) {
     const button = document.createElement('button');
     button.type = 'button';
