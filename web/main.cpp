@@ -51,6 +51,8 @@ int main()
     for (;;) {
         const std::unique_ptr<varkelo::ProgramOptions> options =
             nextPlayback ? std::move(nextPlayback) : std::make_unique<varkelo::ProgramOptions>();
+        // The page opened as ?daily plays the day's run, as varkelo --daily.
+        options->daily = EM_ASM_INT({ return Module.varkeloDaily ? 1 : 0; }) != 0;
         const int exitCode = varkelo::runProgram(platform, *options);
         varkelo::web::waitUntilEscapeIsUp();
         if (options->playback) {

@@ -378,6 +378,7 @@
     canvas,
     varkeloFrame: frameClock,
     varkeloDropped: [],
+    varkeloDaily: new URLSearchParams(location.search).has('daily'),
     varkeloEscapeDown: false,
     varkeloMessage: showMessage,
     print: printLine,

@@ -81,10 +81,13 @@ std::string hallPage(const std::vector<RankedRun>& allTime, const std::vector<Ra
     if (watch) {
         html += " <a href=\"/play/\">Play in the browser</a>.";
     }
-    html += "</p><p>Today's daily run (" + date +
-            ", the same for every player): start the game with <code>varkelo --daily</code>, "
-            "then <code>varkelo --submit FILE --server URL --name NAME</code>.</p>"
-            "<div class=\"boards\">";
+    html += "</p><p>Today's daily run (" + date + ", the same for every player): ";
+    if (watch) {
+        html += "<a id=\"daily-link\" href=\"/play/?daily\">play it in the browser</a>, or ";
+    }
+    html +=
+        "start the game with <code>varkelo --daily</code>, then <code>varkelo --submit FILE "
+        "--server URL --name NAME</code>.</p><div class=\"boards\">";
     board(html, "All time", "all-time", allTime, watch);
     board(html, ("Daily run " + date).c_str(), "daily", daily, watch);
     html += "</div></body></html>\n";

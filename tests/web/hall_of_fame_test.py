@@ -9,7 +9,8 @@ SITE_DIR is the web build; NATIVE_BIN holds varkelo-server and the game's
 Resources/; GOLDEN_DIR holds native.rec, a recording made by the desktop
 game. Checks that the board's rows come best first, that Watch plays a run
 in the page to its end without a mismatch, and that Submit from the page's
-Recordings list puts a run the page recorded on the board. Prints one line
+Recordings list puts a run the page recorded, as the page's daily link
+starts it, on the boards. Prints one line
 per check; exit 0 when all pass, 1 otherwise.
 """
 import json
@@ -127,7 +128,11 @@ try:
 
     # --- Submit: a run the page recorded (a game started, then Escape ends
     # the run and a new one begins) goes to the board from the Recordings list.
-    driver.get(base + '/play/')
+    # The page's daily link: the run the page records is the day's.
+    driver.get(base + '/')
+    daily_link = driver.find_element('id', 'daily-link').get_attribute('href')
+    check('the page links the daily run', daily_link == base + '/play/?daily', daily_link)
+    driver.get(daily_link)
     wait_for('the game runs', lambda: js('return !!window.Module && !!Module.varkeloFrame && '
                                          'Module.varkeloFrame.frames > 120'), 90)
     canvas = driver.find_element('id', 'canvas')
@@ -155,6 +160,8 @@ try:
                   not said.group(0).endswith('score 0, on the board at /'), said.group(0))
             names = [run['name'] for run in api('/api/top?limit=20')['runs']]
             check('the submitted run is on the board', 'From the page' in names, str(names))
+            day = [run['name'] for run in api('/api/top?board=daily')['runs']]
+            check('it is on the daily board', day == ['From the page'], str(day))
 finally:
     driver.quit()
     server.terminate()
