@@ -337,7 +337,8 @@ class QueueAcrossStops(unittest.TestCase):
         recording = hall.make_recording(BIN, keys, frames, 3, self.version)
         server = hall.Server(BIN, self.data, "--verifiers", "1", "--submit-burst", "100")
         ids = []
-        for number in range(6):
+        # About three seconds of verifying for the one verifier.
+        for number in range(20):
             status, answer = server.submit(with_start(recording, unique_start(number)))
             self.assertEqual(status, 202, answer)
             ids.append(answer["id"])
