@@ -26,16 +26,22 @@ class Server:
         self.start()
 
     def start(self):
-        self.process = subprocess.Popen(
-            [os.path.join(self.bin_dir, "varkelo-server"), "--listen", "127.0.0.1:0",
-             "--data", self.data_dir] + self.options,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        # What the server says on standard error goes to a file beside its
+        # data, so that it can never fill a pipe and hold the server.
+        self.log_path = self.data_dir.rstrip("/") + ".log"
+        with open(self.log_path, "a") as log:
+            self.process = subprocess.Popen(
+                [os.path.join(self.bin_dir, "varkelo-server"), "--listen", "127.0.0.1:0",
+                 "--data", self.data_dir] + self.options,
+                stdout=subprocess.PIPE, stderr=log, text=True)
         line = self.process.stdout.readline()
         found = LISTENING.search(line)
         if not found:
             self.process.kill()
-            raise AssertionError("the server did not start: %r %r" %
-                                 (line, self.process.stderr.read()))
+            self.process.wait()
+            self.process.stdout.close()
+            with open(self.log_path) as log:
+                raise AssertionError("the server did not start: %r %r" % (line, log.read()))
         self.port = int(found.group(1))
 
     def request(self, method, path, body=None, headers=None, timeout=30):
@@ -71,7 +77,6 @@ class Server:
         self.process.send_signal(sig)
         code = self.process.wait(timeout=seconds)
         self.process.stdout.close()
-        self.process.stderr.close()
         return code
 
     def kill(self):

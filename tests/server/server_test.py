@@ -38,6 +38,12 @@ def with_start(recording, start):
     return head.rsplit("start=", 1)[0] + "start=" + start + "\n" + rest
 
 
+def stop_if_alive(server):
+    """At the end of a test, whatever it did: no server is left behind."""
+    if server.alive():
+        server.stop()
+
+
 def today():
     return datetime.datetime.now(datetime.timezone.utc).date()
 
@@ -153,7 +159,7 @@ class HallOfFame(unittest.TestCase):
 
     def test_names_are_trimmed_kept_whole_and_escaped_on_the_page(self):
         server = hall.Server(BIN, os.path.join(self.folder.name, "names"))
-        self.addCleanup(server.stop)
+        self.addCleanup(stop_if_alive, server)
         name = "<b>Zo\u00eb & 'co\"</b>"
         self.assertEqual(len(name), 17)
         run = self.verdict_of(self.fresh(read_native()), "  " + name + "  ", server)
@@ -336,6 +342,7 @@ class QueueAcrossStops(unittest.TestCase):
         keys = hall.random_keys(3, frames)
         recording = hall.make_recording(BIN, keys, frames, 3, self.version)
         server = hall.Server(BIN, self.data, "--verifiers", "1", "--submit-burst", "100")
+        self.addCleanup(stop_if_alive, server)
         ids = []
         # About three seconds of verifying for the one verifier.
         for number in range(20):
@@ -354,6 +361,7 @@ class QueueAcrossStops(unittest.TestCase):
 
     def test_sigterm_finishes_the_answer_in_flight_and_keeps_the_queue(self):
         server = hall.Server(BIN, self.data, "--verifiers", "1")
+        self.addCleanup(stop_if_alive, server)
         body = read_native().encode()
         upload = socket.create_connection(("127.0.0.1", server.port), timeout=30)
         upload.sendall(b"POST /api/runs?name=Late HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -374,7 +382,6 @@ class QueueAcrossStops(unittest.TestCase):
         self.assertEqual(server.process.wait(30), 0)
         self.assertIn("stopped", server.process.stdout.read())
         server.process.stdout.close()
-        server.process.stderr.close()
         server.start()
         run = server.wait_for_verdict(1)
         self.assertEqual(run["status"], "verified")
@@ -383,6 +390,7 @@ class QueueAcrossStops(unittest.TestCase):
 
     def test_too_many_submissions_from_one_address_get_429(self):
         server = hall.Server(BIN, self.data, "--submit-burst", "3", "--submits-per-minute", "1")
+        self.addCleanup(stop_if_alive, server)
         native = read_native()
         answers = [server.submit(with_start(native, unique_start(n)))[0] for n in range(5)]
         self.assertEqual(answers, [202, 202, 202, 429, 429])
@@ -399,8 +407,10 @@ class Fuzz(unittest.TestCase):
 
     def test_random_requests_leave_the_server_answering(self):
         folder = tempfile.TemporaryDirectory(prefix="varkelo-server-fuzz-")
+        self.addCleanup(folder.cleanup)
         server = hall.Server(BIN, os.path.join(folder.name, "data"), "--verifiers", "1",
                              "--max-upload", "65536", "--submit-burst", "50")
+        self.addCleanup(stop_if_alive, server)
         chance = random.Random(30)
         native = read_native().encode()
         methods = [b"GET", b"POST", b"PUT", b"HEAD", b"BREW", b"G\x00T", b""]
@@ -447,7 +457,6 @@ class Fuzz(unittest.TestCase):
         status, _, _ = server.request("GET", "/")
         self.assertEqual(status, 200)
         self.assertEqual(server.stop(), 0)
-        folder.cleanup()
 
 
 if __name__ == "__main__":
