@@ -322,10 +322,16 @@ class QueueAcrossStops(unittest.TestCase):
     """The queue lives in the database: a kill -9 or a SIGTERM loses
     nothing that was answered 202."""
 
+    long_run = None
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory(prefix="varkelo-server-queue-")
         self.data = os.path.join(self.folder.name, "data")
         self.version = native_version()
+        if QueueAcrossStops.long_run is None:
+            # 24,000 frames of random play: a while for one verifier.
+            QueueAcrossStops.long_run = hall.make_recording(
+                BIN, hall.random_keys(3, 24000), 24000, 3, self.version)
 
     def tearDown(self):
         self.folder.cleanup()
@@ -338,9 +344,7 @@ class QueueAcrossStops(unittest.TestCase):
             database.close()
 
     def test_runs_queued_when_killed_are_verified_after_the_restart(self):
-        frames = 24000
-        keys = hall.random_keys(3, frames)
-        recording = hall.make_recording(BIN, keys, frames, 3, self.version)
+        recording = self.long_run
         server = hall.Server(BIN, self.data, "--verifiers", "1", "--submit-burst", "100")
         self.addCleanup(stop_if_alive, server)
         ids = []
@@ -360,8 +364,13 @@ class QueueAcrossStops(unittest.TestCase):
         self.assertEqual(server.stop(), 0)
 
     def test_sigterm_finishes_the_answer_in_flight_and_keeps_the_queue(self):
-        server = hall.Server(BIN, self.data, "--verifiers", "1")
+        server = hall.Server(BIN, self.data, "--verifiers", "1", "--submit-burst", "100")
         self.addCleanup(stop_if_alive, server)
+        queued = []
+        for number in range(20):
+            status, answer = server.submit(with_start(self.long_run, unique_start(number)))
+            self.assertEqual(status, 202, answer)
+            queued.append(answer["id"])
         body = read_native().encode()
         upload = socket.create_connection(("127.0.0.1", server.port), timeout=30)
         upload.sendall(b"POST /api/runs?name=Late HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -379,13 +388,21 @@ class QueueAcrossStops(unittest.TestCase):
             answer += data
         upload.close()
         self.assertTrue(answer.startswith(b"HTTP/1.1 202"), answer)
-        self.assertEqual(server.process.wait(30), 0)
-        self.assertIn("stopped", server.process.stdout.read())
+        late = int(answer.split(b'"id":', 1)[1].split(b",", 1)[0])
+        # The stop does not wait for the queue: what is left stays queued,
+        # the run being verified included.
+        self.assertEqual(server.process.wait(10), 0)
+        said = server.process.stdout.read()
         server.process.stdout.close()
+        left = int(said.split("stopped; ", 1)[1].split()[0])
+        self.assertGreater(left, 0, said)
+        self.assertEqual(self.statuses().count("queued"), left)
         server.start()
-        run = server.wait_for_verdict(1)
+        run = server.wait_for_verdict(late, 120)
         self.assertEqual(run["status"], "verified")
         self.assertEqual(run["name"], "Late")
+        for run_id in queued:
+            self.assertEqual(server.wait_for_verdict(run_id, 120)["status"], "verified")
         server.stop()
 
     def test_too_many_submissions_from_one_address_get_429(self):
@@ -409,7 +426,7 @@ class Fuzz(unittest.TestCase):
         folder = tempfile.TemporaryDirectory(prefix="varkelo-server-fuzz-")
         self.addCleanup(folder.cleanup)
         server = hall.Server(BIN, os.path.join(folder.name, "data"), "--verifiers", "1",
-                             "--max-upload", "65536", "--submit-burst", "50")
+                             "--max-upload", "65536", "--submit-burst", "200")
         self.addCleanup(stop_if_alive, server)
         chance = random.Random(30)
         native = read_native().encode()
@@ -452,6 +469,19 @@ class Fuzz(unittest.TestCase):
             if answer:
                 self.assertRegex(answer, rb"^HTTP/1\.1 [1-5]\d\d ")
                 statuses[answer[9:12]] = statuses.get(answer[9:12], 0) + 1
+        # Recordings damaged at random bytes: each ends verified or refused.
+        damaged = []
+        for number in range(40):
+            text = bytearray(with_start(read_native(), unique_start(number)).encode())
+            for _ in range(1 + chance.randrange(4)):
+                text[chance.randrange(len(text))] = chance.randrange(256)
+            status, answer = server.submit(bytes(text), "Fuzz")
+            if status in (200, 202):
+                damaged.append(answer["id"])
+            else:
+                self.assertEqual(status, 400, answer)
+        for run_id in damaged:
+            self.assertIn(server.wait_for_verdict(run_id)["status"], ("verified", "refused"))
         self.assertTrue(server.alive())
         self.assertNotIn(b"500", statuses)
         status, _, _ = server.request("GET", "/")
