@@ -86,6 +86,8 @@ build_windows() {
   ports_configure windows
   ports_build windows --target varkelo-replay
   cp "$repo/build/windows/bin/varkelo-replay.exe" "$ports_dir/windows/"
+  # It runs on a clean Windows: it needs no DLL that Windows lacks.
+  "$repo/tests/windows/windows_dlls.sh" "$ports_dir/windows/varkelo-replay.exe"
 }
 for target in "${targets[@]}"; do
   mkdir -p "$ports_dir/$target"

@@ -6,7 +6,8 @@
 #   varkelo-replay.exe   the replay tool, a console program
 #   Resources/           made by the native generator
 #   README.txt           what a Windows player does with it
-# Both programs are linked statically: no DLL goes beside them. The
+# Both programs are linked statically, zlib too: no DLL goes beside them, and
+# they import only Windows' own (tests/windows/windows_dlls.sh checks the zip). The
 # libraries Debian does not ship for Windows (SDL2, libpng, SDL2_mixer,
 # libmpg123, libepoxy) are built from Debian's source packages by
 # scripts/ports/build-deps.sh and kept (see VARKELO_PORTS_DEPS in

@@ -34,14 +34,15 @@ ports_native_bin=$ports_repo/build/headless/bin
 
 # ports_configure PRESET [cmake options...]: configures the windows or web
 # preset's build folder, build/PRESET, against the libraries built for it.
-# One configured against other builds of the libraries starts afresh: CMake
-# keeps what pkg-config said the first time.
+# One configured against other builds of the libraries, or with another tool
+# chain file, starts afresh: CMake keeps what pkg-config said and where the
+# libraries were found the first time.
 ports_configure() {
   local preset=$1 target key build
   shift
   target=$([[ $preset == web ]] && echo wasm || echo "$preset")
   build=$ports_repo/build/$preset
-  key=$(cat "$ports_deps/$target/stamps/"* 2>/dev/null | sha256sum)
+  key=$(cat "$ports_deps/$target/stamps/"* "$ports_repo"/cmake/*.cmake 2>/dev/null | sha256sum)
   if [[ $(cat "$build/.deps-key" 2>/dev/null) != "$key" ]]; then
     rm -rf "$build"
     mkdir -p "$build"
@@ -92,8 +93,11 @@ ports_emscripten_env() {
 ports_node=(node --no-experimental-fetch)
 
 # Wine with a prefix of its own, quiet, without the Mono and Gecko installers
-# (nothing here needs .NET or the HTML engine).
+# (nothing here needs .NET or the HTML engine). Programs are looked for only
+# where a clean Windows looks: WINEPATH (often set to MinGW's folders, whose
+# DLLs no Windows has) and WINEDLLPATH add no folder.
 ports_wine_env() {
+  unset WINEPATH WINEDLLPATH
   export WINEPREFIX=$ports_dir/wine
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

@@ -11,6 +11,10 @@ namespace varkelo {
 // each system gives in a file of its own (RecordingSystemPosix.cpp). Every
 // call here but utcTime may be made from inside a fatal-signal handler.
 
+// The calendar date and time in UTC of a time, as this system's C library
+// works it out (thread-safe).
+std::tm utcCalendar(std::time_t time);
+
 // Where this system keeps a user's recordings; empty when it cannot say.
 std::string systemRecordingFolder();
 

@@ -156,4 +156,11 @@ std::string systemRecordingFolder()
     return std::string();
 }
 
+std::tm utcCalendar(std::time_t time)
+{
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    return utc;
+}
+
 }  // namespace varkelo

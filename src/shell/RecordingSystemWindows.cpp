@@ -229,4 +229,11 @@ std::string systemRecordingFolder()
     return appData.empty() ? std::string() : appData + "\\Varkelo\\replays";
 }
 
+std::tm utcCalendar(std::time_t time)
+{
+    std::tm utc{};
+    gmtime_s(&utc, &time);
+    return utc;
+}
+
 }  // namespace varkelo

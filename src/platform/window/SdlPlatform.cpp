@@ -27,6 +27,7 @@
 #include "platform/picture/PictureFile.h"
 #include "platform/system/StopSignals.h"
 #include "platform/window/DisplayCheck.h"
+#include "platform/window/FailureBox.h"
 #include "platform/window/FullscreenToggle.h"
 #include "platform/window/Gamepads.h"
 #include "platform/window/KeyMap.h"
@@ -252,8 +253,7 @@ struct SdlPlatform::Impl {
         endAtOnceOnStopSignals(1);  // the box reads no quit message
         // The box is as wide as its longest line: the long English one is
         // wrapped to fit the screen. Standard error keeps it on one line.
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message.caption.c_str(),
-                                 wrapLines(message.text, kMessageBoxColumns).c_str(), window);
+        showFailureBox(window, message.caption, wrapLines(message.text, kMessageBoxColumns));
         close();
         std::exit(1);
     }
