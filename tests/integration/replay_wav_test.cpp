@@ -182,17 +182,18 @@ TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
     fs::remove_all(work);
 }
 
-// Two of the game's sounds, the second started a frame after the first, at
-// half volume so that their sum stays under the limiter's ceiling. Every
-// sample of the file is worked out here from the decoded sounds: their sum on
-// each side, turned down by 3 dB, 64 frames late.
+// Two of the game's musics (which pass their bus as recorded), the second
+// started a frame after the first, at half volume so that their sum stays
+// under the limiter's ceiling. Every sample of the file is worked out here
+// from the decoded sounds: their sum on each side, turned down by 3 dB, 64
+// frames late.
 TEST(ReplayWav, OverlappingSoundsAddUpOnBothSides)
 {
     constexpr int kLate = 64;           // the limiter's look-ahead
     constexpr int kFrameSamples = 735;  // a sixtieth of a second
     constexpr int kFrames = 40;
-    const std::string folder = test::binDir() + "/Resources/Sounds/Game/";
-    const std::string paths[] = {folder + "hit.mp3", folder + "kill.mp3"};
+    const std::string folder = test::binDir() + "/Resources/Musics/";
+    const std::string paths[] = {folder + "clear.mp3", folder + "gameoverBGM.mp3"};
 
     const fs::path work = workFolder("overlap");
     WavWriter writer;

@@ -140,6 +140,7 @@ PcmSound* VoiceMixer::decode(const char* path)
         sound->samples.assign(samples, samples + 2 * frames);
     }
     Mix_FreeChunk(chunk);
+    sound->bus = busOfSound(frames);
     return sound;
 }
 
