@@ -554,34 +554,82 @@ std::vector<std::pair<int, int>> rim(const Picture& p)
     return edge;
 }
 
-int tintedLuma(const Pixel& px, std::uint32_t tint)
+// Light as the eye weighs it (0 black, 1 white), of an sRGB colour.
+double relativeLuminance(double r, double g, double b)
 {
-    const int r = px.r * static_cast<int>((tint >> 16) & 0xff) / 255;
-    const int g = px.g * static_cast<int>((tint >> 8) & 0xff) / 255;
-    const int b = px.b * static_cast<int>(tint & 0xff) / 255;
-    return (r * 3 + g * 6 + b) / 10;
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
-TEST_F(GeneratedPictures, EnemyBulletsKeepABrightCoreInADarkRimUnderEveryTint)
+double tintedLuminance(const Pixel& px, std::uint32_t tint)
 {
-    // Crowded shots stay countable when every one has a bright middle and a
-    // clearly darker ring round it that sets it off from its neighbours,
-    // whatever colour the game multiplies it by.
+    return relativeLuminance(px.r * ((tint >> 16) & 0xff) / 255.0,
+                             px.g * ((tint >> 8) & 0xff) / 255.0, px.b * (tint & 0xff) / 255.0);
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST_F(GeneratedPictures, EnemyBulletsStandOutToTheirWholeHitCircleUnderEveryTint)
+{
+    // A shot hits as far out as half its picture's width; everything from
+    // its middle out to there must stand out from the backdrop at 3 : 1 or
+    // more under each of the game's tints, against the backdrop's lighter
+    // parts (nine in ten of its pixels darker), so that no shot hits from an
+    // edge nobody sees. The middle stays the brightest part, and a ring
+    // darker than the backdrop lies just outside the circle, so crowded
+    // shots stay apart.
+    const Picture space = load("Game/Background/background0.png");
+    std::vector<double> lights;
+    for (const Pixel& px : space.pixels) {
+        lights.push_back(relativeLuminance(px.r, px.g, px.b));
+    }
+    std::sort(lights.begin(), lights.end());
+    const double backdrop = lights[lights.size() * 9 / 10];
+    const double darkest = lights[lights.size() / 10];
     const std::uint32_t tints[] = {0xff8080, 0xff80ff, 0x80ff80, 0x80ffff};
     for (const char* name : {"Game/Enemy/bulletNormal.png", "Game/Enemy/bulletBig.png",
                              "Game/Enemy/bulletSmall.png"}) {
         const Picture p = load(name);
-        const Pixel& centre = p.at(p.width / 2, p.height / 2);
-        const auto edge = rim(p);
-        ASSERT_FALSE(edge.empty()) << name;
+        const int half = p.width / 2;
         for (std::uint32_t tint : tints) {
-            double ring = 0.0;
-            for (const auto& [x, y] : edge) {
-                ring += tintedLuma(p.at(x, y), tint);
+            SCOPED_TRACE(std::string(name) + " tinted " + std::to_string(tint));
+            // Out from the middle along the four directions.
+            int reach = half;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                int n = 0;
+                for (; n < half; ++n) {
+                    const int x = dx >= 0 ? half + dx * n : half - 1 - n;
+                    const int y = dy >= 0 ? half + dy * n : half - 1 - n;
+                    const Pixel& px = p.at(dx == 0 ? half : x, dy == 0 ? half : y);
+                    if (px.a == 0 || contrast(tintedLuminance(px, tint), backdrop) < 3.0) {
+                        break;
+                    }
+                }
+                reach = std::min(reach, n);
             }
-            ring /= static_cast<double>(edge.size());
-            EXPECT_GE(tintedLuma(centre, tint), 3.0 * ring)
-                << name << " tinted " << std::hex << tint << ": core and rim too alike";
+            EXPECT_EQ(reach, half) << "stands out only " << reach << " of " << half << " px";
+            const double middle = tintedLuminance(p.at(half, half), tint);
+            for (const auto& [x, y] : rim(p)) {
+                if (std::hypot(x + 0.5 - half, y + 0.5 - half) < half - 2.0) {
+                    continue;
+                }
+                EXPECT_GE(middle, tintedLuminance(p.at(x, y), tint)) << x << "," << y;
+            }
+            // The ring just outside the circle, on the diagonal in from a
+            // corner.
+            int in = 0;
+            while (in < half && p.at(in, in).a == 0) {
+                ++in;
+            }
+            ASSERT_LT(in, half);
+            EXPECT_GT(std::hypot(in + 0.5 - half, in + 0.5 - half), half - 0.5);
+            EXPECT_LT(tintedLuminance(p.at(in, in), tint), darkest);
         }
     }
 }
