@@ -23,6 +23,7 @@
 #include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/FrameDrawList.h"
 #include "platform/sdl/FramePacing.h"
+#include "platform/sdl/FullscreenToggle.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
@@ -76,6 +77,7 @@ struct SdlPlatform::Impl {
     Gamepads pads;
 
     WindowRequests requests;
+    FullscreenToggle fullscreen;
     // The last game frame's draws, shown again under the paused message.
     FrameDrawList lastGameFrame;
     bool inPausedFrame = false;
@@ -199,8 +201,7 @@ struct SdlPlatform::Impl {
         return;
 #endif
         if (window != nullptr) {
-            SDL_SetWindowFullscreen(window,
-                                    isFullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            fullscreen.toggle(window);
             pausedPictureStale = true;
         }
     }
