@@ -529,6 +529,32 @@ TEST_F(GeneratedPictures, ShipsKeepTheirLightAndShadeUnderTheRedHitFlash)
     }
 }
 
+TEST_F(GeneratedPictures, EnemiesAreLightEnoughThatTheHitFlashReadsAsAFlash)
+{
+    // The flash keeps only an enemy's red. On a dark red body that changes
+    // little and leaves a dark red shape; a light, warm body turns clearly
+    // and brightly red. Over the body (the outline aside): the red that is
+    // left, and how far each pixel moves, on average.
+    for (const char* name : {"Game/Enemy/enemyNormal.png", "Game/Enemy/enemyBig.png",
+                             "Game/Enemy/enemySmall.png", "Game/Enemy/boss.png"}) {
+        const Picture p = load(name);
+        double red = 0.0;
+        double moved = 0.0;
+        int body = 0;
+        for (const Pixel& c : p.pixels) {
+            if (c.a == 0 || c.r + c.g + c.b <= 60) {
+                continue;
+            }
+            ++body;
+            red += c.r;
+            moved += std::hypot(c.g, c.b);
+        }
+        ASSERT_GT(body, 0) << name;
+        EXPECT_GE(red / body, 160.0) << name << ": a dark red flash";
+        EXPECT_GE(moved / body, 120.0) << name << ": the flash hardly changes it";
+    }
+}
+
 // The outermost visible pixels of a picture: those next to a transparent
 // pixel or the canvas edge.
 std::vector<std::pair<int, int>> rim(const Picture& p)

@@ -99,7 +99,30 @@ Canvas playerBullet(int kind)
     }
 }
 
-Canvas enemySprite(int kind)
+Canvas lightForTheFlash(const Canvas& drawn, bool keepMaroon)
+{
+    const std::pair<char, char> steps[] = {
+        {'m', 'r'}, {'r', 'S'}, {'R', 'P'}, {'s', 'G'}, {'g', 'l'},
+        {'G', 'q'}, {'l', 'L'}, {'v', 'V'}, {'V', 'P'}, {'n', 's'},
+    };
+    Canvas lit = drawn;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const Colour c = drawn.get(x, y);
+            for (const auto& [from, to] : steps) {
+                if (c == pal(from) && !(keepMaroon && from == 'm')) {
+                    lit.set(x, y, pal(to));
+                    break;
+                }
+            }
+        }
+    }
+    return lit;
+}
+
+namespace {
+
+Canvas enemyInk(int kind)
 {
     switch (kind) {
         case 0: {
@@ -167,6 +190,13 @@ Canvas enemySprite(int kind)
             });
         }
     }
+}
+
+}  // namespace
+
+Canvas enemySprite(int kind)
+{
+    return lightForTheFlash(enemyInk(kind), kind == 2);
 }
 
 Canvas enemyBullet(int kind)
