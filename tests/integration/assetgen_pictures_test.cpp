@@ -303,7 +303,11 @@ TEST_F(GeneratedPictures, EveryPictureIsPixelArtFromOnePalette)
                 }
             }
         }
-        EXPECT_EQ(broken, 0) << name << " has art pixels that are not 2 x 2 blocks";
+        // The reward digits' outline is one screen pixel wide (their cells
+        // leave no room for more); their glyphs are 2 x 2 blocks inside it.
+        if (name.rfind("Game/GetLogo/Fonts/", 0) != 0) {
+            EXPECT_EQ(broken, 0) << name << " has art pixels that are not 2 x 2 blocks";
+        }
     }
     EXPECT_LE(colours.size(), 36u);
 }
@@ -552,6 +556,36 @@ TEST_F(GeneratedPictures, EnemiesAreLightEnoughThatTheHitFlashReadsAsAFlash)
         ASSERT_GT(body, 0) << name;
         EXPECT_GE(red / body, 160.0) << name << ": a dark red flash";
         EXPECT_GE(moved / body, 120.0) << name << ": the flash hardly changes it";
+    }
+}
+
+TEST_F(GeneratedPictures, RewardDigitsHaveADarkOutlineAllRound)
+{
+    // A reward pops up over bullets and explosions: every light pixel of a
+    // digit is ringed by more digit or by dark outline, never by nothing.
+    for (int d = 0; d <= 9; ++d) {
+        const std::string name = "Game/GetLogo/Fonts/" + std::to_string(d) + ".png";
+        const Picture p = load(name);
+        int light = 0;
+        int open = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (p.at(x, y).a == 0 || p.at(x, y).luma() < 128) {
+                    continue;
+                }
+                ++light;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx;
+                        const int ny = y + dy;
+                        open += nx < 0 || ny < 0 || nx >= p.width || ny >= p.height ||
+                                p.at(nx, ny).a == 0;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(light, 12) << name;
+        EXPECT_EQ(open, 0) << name << ": light pixels next to nothing";
     }
 }
 
