@@ -589,6 +589,82 @@ TEST_F(GeneratedPictures, RewardDigitsHaveADarkOutlineAllRound)
     }
 }
 
+// How far from the middle a picture's fully opaque part (fire and pieces,
+// not the see-through smoke) reaches, and in how many separate pieces
+// (touching sideways or on a corner) it lies.
+struct Spread {
+    double reach = 0.0;
+    int pieces = 0;
+};
+
+Spread spreadOf(const Picture& p)
+{
+    Spread s;
+    std::vector<int> seen(p.pixels.size(), 0);
+    const auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < p.width && y < p.height && p.at(x, y).a == 255;
+    };
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (!solid(x, y)) {
+                continue;
+            }
+            s.reach =
+                std::max(s.reach, std::hypot(x + 0.5 - p.width / 2.0, y + 0.5 - p.height / 2.0));
+            if (seen[static_cast<std::size_t>(y * p.width + x)] != 0) {
+                continue;
+            }
+            ++s.pieces;
+            std::vector<std::pair<int, int>> todo{{x, y}};
+            seen[static_cast<std::size_t>(y * p.width + x)] = 1;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.back();
+                todo.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx;
+                        const int ny = cy + dy;
+                        if (solid(nx, ny) &&
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] == 0) {
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] = 1;
+                            todo.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return s;
+}
+
+double meanLuma(const Picture& p)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const Pixel& c : p.pixels) {
+        if (c.a >= 128) {
+            sum += c.luma();
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+TEST_F(GeneratedPictures, SmallExplosionBurstsFromAFlashToAWideRingWithDebris)
+{
+    // A kill (and the player's death) swaps the two frames while it lasts:
+    // each swap must read as a burst, a tight hot flash that grows to a
+    // much wider, cooler cloud with pieces flung clear of it.
+    const Picture flash = load("Game/Effect/explosion0.png");
+    const Picture cloud = load("Game/Effect/explosion1.png");
+    const Spread first = spreadOf(flash);
+    const Spread second = spreadOf(cloud);
+    EXPECT_LE(first.reach, 0.7 * second.reach) << first.reach << " then " << second.reach;
+    EXPECT_GE(second.reach, 14.0);
+    EXPECT_GE(second.pieces, 6) << "debris flung clear of the cloud";
+    EXPECT_GT(meanLuma(flash), meanLuma(cloud) + 20.0);
+}
+
 // The outermost visible pixels of a picture: those next to a transparent
 // pixel or the canvas edge.
 std::vector<std::pair<int, int>> rim(const Picture& p)
