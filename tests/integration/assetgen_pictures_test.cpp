@@ -650,6 +650,54 @@ double meanLuma(const Picture& p)
     return count > 0 ? sum / count : 0.0;
 }
 
+TEST_F(GeneratedPictures, TheFastestBackdropLayerHoldsNoLandmarkToSeeComeRoundAgain)
+{
+    // The nearest layer scrolls past its whole height every two seconds: a
+    // shape big enough to be recognised, or a stretch busier than the rest,
+    // would show the loop. Only small specks, spread evenly down it.
+    const Picture p = load("Game/Background/background3.png");
+    int largest = 0;
+    std::vector<int> seen(p.pixels.size(), 0);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.at(x, y).a == 0 || seen[static_cast<std::size_t>(y * p.width + x)] != 0) {
+                continue;
+            }
+            int size = 0;
+            std::vector<std::pair<int, int>> todo{{x, y}};
+            seen[static_cast<std::size_t>(y * p.width + x)] = 1;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.back();
+                todo.pop_back();
+                ++size;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx;
+                        const int ny = (cy + dy + p.height) % p.height;
+                        if (nx >= 0 && nx < p.width && p.at(nx, ny).a != 0 &&
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] == 0) {
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] = 1;
+                            todo.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+            largest = std::max(largest, size);
+        }
+    }
+    EXPECT_LE(largest, 40) << "a shape of " << largest << " pixels";
+    constexpr int kBands = 8;
+    std::vector<double> ink(kBands, 0.0);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            ink[static_cast<std::size_t>(y * kBands / p.height)] += p.at(x, y).a;
+        }
+    }
+    const auto [least, most] = std::minmax_element(ink.begin(), ink.end());
+    EXPECT_GT(*least, 0.0);
+    EXPECT_LE(*most, 1.5 * *least) << "one stretch of the layer stands out";
+}
+
 TEST_F(GeneratedPictures, SmallExplosionBurstsFromAFlashToAWideRingWithDebris)
 {
     // A kill (and the player's death) swaps the two frames while it lasts:
