@@ -160,8 +160,10 @@ TEST(GeneratedSoundSides, GameMusicPlaysThreeMinutesBuildingAndLoopsOnBothSides)
     EXPECT_LE(seconds, 180.5);
     ASSERT_GT(n, 44100u * 170);
 
-    // It builds: a calmer opening, a louder middle, and a last stretch at
-    // least as strong as the middle.
+    // It opens on a hook at full strength (the boss arrives on the track's
+    // first bars as the first wave does, so they must not be sparse), then
+    // builds: a calmer stretch, a louder middle, and a last stretch at least
+    // as strong as the middle.
     std::vector<float> middle(n);
     for (std::size_t i = 0; i < n; ++i) {
         middle[i] = 0.5f * (s.left[i] + s.right[i]);
@@ -170,10 +172,12 @@ TEST(GeneratedSoundSides, GameMusicPlaysThreeMinutesBuildingAndLoopsOnBothSides)
         return db(rms(middle, static_cast<std::size_t>(from * 44100),
                       static_cast<std::size_t>(to * 44100)));
     };
-    const double opening = level(0.0, 25.0);
+    const double hook = level(0.0, 13.0);
+    const double calm = level(14.0, 27.0);
     const double driving = level(45.0, 95.0);
     const double last = level(115.0, 175.0);
-    EXPECT_LT(opening, driving - 4.0) << "the opening is not calmer";
+    EXPECT_GE(hook, driving - 2.0) << "the opening is sparse";
+    EXPECT_LT(calm, driving - 4.0) << "no calmer stretch after the opening";
     EXPECT_GE(last, driving) << "the last section does not climb";
 
     // Through-composed: the first half minute does not come back unchanged

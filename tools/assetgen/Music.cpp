@@ -193,10 +193,11 @@ Stereo titleMusic()
 Stereo gameMusic()
 {
     // 140 beats a minute, 105 bars: exactly three minutes before it repeats.
-    // One piece that builds: a calm opening (bars 0-23), a driving middle
-    // (24-55), a break that gathers itself (56-63), and a last section that
-    // climbs a key at a time (64-103) to a turn (104) that leads back to the
-    // calm start, so the loop begins afresh.
+    // One piece that builds: an opening hook at full strength (bars 0-7, for
+    // the first wave and for the boss's arrival alike), a calmer stretch that
+    // gathers pace again (8-23), a driving middle (24-55), a break that
+    // gathers itself (56-63), and a last section that climbs a key at a time
+    // (64-103) to a turn (104) that leads back to the hook.
     Sequencer seq(140, 105);
     const Chord theme[8] = {Am, F, C, G, Am, F, G, E};
     const Chord bridge[8] = {F, G, Em, Am, Dm, G, C, E};
@@ -318,26 +319,39 @@ Stereo gameMusic()
         }
     };
 
-    // The calm opening: pads, bells and a soft bass, then the soft lead.
+    // The opening hook, the whole band on the theme: the game music starts
+    // here both when the first wave comes and when the boss arrives, so it
+    // opens at full strength.
+    {
+        Bar b;
+        b.bassRhythm = &eighthBass;
+        b.bassVoice = &bass;
+        b.pads = true;
+        b.highArps = true;
+        b.tuneVoice = &lead;
+        b.withHarmony = true;
+        b.drums = &beat;
+        section(theme, themeMelody, 0, 0, 0, b, &tomFill);
+        // The crash comes on the second bar, so the turn runs into the
+        // first without a jump.
+        seq.drums("C . . . . . . . . . . . . . . .", 1, 0.8);
+    }
+    // Then a calmer stretch: pads, bells and a soft bass under the soft lead.
     {
         Bar b;
         b.bassRhythm = &heldBass;
         b.bassVoice = &softBass;
         b.arps = false;
         b.pads = true;
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 8; i < 16; ++i) {
             Bar one = b;
-            if (i >= 8) {
-                one.tune = calmMelody[i - 8];
-                one.tuneVoice = &calmLead;
-            }
+            one.tune = calmMelody[i - 8];
+            one.tuneVoice = &calmLead;
             play(theme[i % 8], i, 0, one);
             Chord c = theme[i % 8];
             seq.melody(arpBar(c, "1.5.8.5.0.5.8.5."), i, bell, 12);
-            seq.drums("H . . . H . . . H . . . H . . H", i, i < 8 ? 0.5 : 0.7);
-            if (i >= 4) {
-                seq.drums("K . . . . . . . K . . . . . . .", i, i < 8 ? 0.5 : 0.7);
-            }
+            seq.drums("H . . . H . . . H . . . H . . H", i, 0.7);
+            seq.drums("K . . . . . . . K . . . . . . .", i, 0.7);
         }
     }
     // Gathering pace: the arpeggio and the beat come in over the bridge's chords.
@@ -431,21 +445,18 @@ Stereo gameMusic()
     seq.drums("C . . . . . . . C . . . . . . .", 96, 1.0);
     seq.drums("C . . . . . . . . . . . . . . .", 100, 1.0);
 
-    // The turn: the home key's E major held under a falling line and the
-    // toms rolling down, into the calm first bar.
+    // The turn: the home key's E major under a falling line, the bass
+    // running and the toms rolling down, straight into the hook.
     {
         Bar b;
-        b.bassRhythm = &turnBass;
-        b.bassVoice = &softBass;
+        b.bassRhythm = &runningBass;
+        b.bassVoice = &bass;
         b.pads = true;
-        b.tune = "E6 - - - - - - - B5 - - - G#5 - - -";
-        b.tuneVoice = &calmLead;
+        b.highArps = true;
+        b.tune = "E6 - - - B5 - - - G#5 - E5 - B4 - D5 -";
+        b.tuneVoice = &lead;
+        b.drums = &tomFill;
         play(E, 104, 0, b);
-        seq.drums("C . . . . . . . T . T . M . M M", 104, 0.8);
-        // The opening's ticking hats already run through the turn, so they
-        // carry on across the loop point.
-        seq.drums("H . . . H . . . H . . . H . . H", 104, 0.5);
-        seq.melody(arpBar(E, "8.5.3.1.8.5.3.1."), 104, bell, 12);
     }
     return finish(seq);
 }
