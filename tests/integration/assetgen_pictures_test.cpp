@@ -902,6 +902,30 @@ TEST_F(GeneratedPictures, SidePanelBoxesLineUp)
     }
 }
 
+TEST_F(GeneratedPictures, SidePanelRightEdgesStandOnOneLine)
+{
+    // The slot cabinet, the counters' boxes, the grooves between sections
+    // and the bars' frames all end at the same x on the panel's plate.
+    const Picture ui = load("Game/gameUI.png");
+    const Pixel plate = ui.at(940, 300);
+    const struct {
+        const char* what;
+        int y;
+    } rows[] = {{"slot cabinet", 150}, {"money box", 300}, {"groove", 444}, {"exp bar", 544},
+                {"hp bar", 592},       {"wave box", 664},  {"groove", 720}, {"results box", 784}};
+    int edge = -1;
+    for (const auto& row : rows) {
+        int x = 940;
+        while (x > 880 && ui.at(x, row.y) == plate) {
+            --x;
+        }
+        if (edge < 0) {
+            edge = x;
+        }
+        EXPECT_EQ(x, edge) << row.what << " ends elsewhere";
+    }
+}
+
 TEST_F(GeneratedPictures, ClearScreenCentresItsCaptionsAndPanelOnTheResults)
 {
     // The results' rows (labels and the numbers the game places) are centred
