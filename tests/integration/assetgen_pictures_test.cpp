@@ -1015,63 +1015,111 @@ TEST_F(GeneratedPictures, TitlePromptSitsOnAClearBandOverALivelyLowerPart)
     EXPECT_GE(colours.size(), 12u);
 }
 
+// The columns of each letter of a title picture (runs of columns with ink
+// above its shadow's streak), and the rows the letters stand on.
+struct Letters {
+    std::vector<std::pair<int, int>> columns;
+    int top = 0;
+    int bottom = 0;
+};
+
+Letters lettersOf(const Picture& title)
+{
+    Letters letters;
+    const Rect ink = visible(title);
+    letters.top = ink.y0;
+    letters.bottom = ink.y0;
+    while (letters.bottom < title.height &&
+           brightest(title, {0, letters.bottom, title.width, letters.bottom + 1}) > 0) {
+        ++letters.bottom;
+    }
+    bool inLetter = false;
+    for (int x = 0; x < title.width; ++x) {
+        bool inked = false;
+        for (int y = letters.top; y < letters.bottom && !inked; ++y) {
+            inked = title.at(x, y).a != 0;
+        }
+        if (inked && !inLetter) {
+            letters.columns.emplace_back(x, x);
+        }
+        if (inked) {
+            letters.columns.back().second = x + 1;
+        }
+        inLetter = inked;
+    }
+    return letters;
+}
+
+// Down a letter's rows from `from` to `to`, art row by art row: where the
+// second run of light fill (the part right of the stem: a K's arms, an R's
+// leg) starts, and the biggest move of that edge from one art row to the
+// next while the run stays apart from the stem.
+int longestDiagonalStep(const Picture& title, std::pair<int, int> letter, int from, int to,
+                        int minLuma = 120)
+{
+    std::vector<int> edge;
+    int longestStep = 0;
+    for (int y = from; y < to; y += 2) {
+        int runs = 0;
+        bool inRun = false;
+        int start = -1;
+        for (int x = letter.first; x < letter.second; ++x) {
+            const bool fill = title.at(x, y).a != 0 && title.at(x, y).luma() > minLuma;
+            if (fill && !inRun) {
+                ++runs;
+                if (runs == 2) {
+                    start = x;
+                }
+            }
+            inRun = fill;
+        }
+        if (start >= 0) {
+            if (!edge.empty()) {
+                longestStep = std::max(longestStep, std::abs(start - edge.back()));
+            }
+            edge.push_back(start);
+        } else {
+            edge.clear();  // the run meets the stem: a new stretch starts
+        }
+    }
+    return longestStep;
+}
+
 TEST_F(GeneratedPictures, TitleLogoKHasCleanDiagonals)
 {
     // The K is the fourth letter of the logo; its two arms run from the
     // stem to the right, each edge moving at most one art pixel (2 screen
     // pixels) from one art row to the next, not in big loose steps.
     const Picture logo = load("Title/titleLogo.png");
-    // The letters' own rows: from the top of the ink down to the streak.
-    const Rect ink = visible(logo);
-    int bottom = ink.y0;
-    while (bottom < logo.height && brightest(logo, {0, bottom, logo.width, bottom + 1}) > 0) {
-        ++bottom;
+    const Letters letters = lettersOf(logo);
+    ASSERT_EQ(letters.columns.size(), 7u) << "VARKELO";
+    EXPECT_LE(longestDiagonalStep(logo, letters.columns[3], letters.top, letters.bottom), 4)
+        << "the K's diagonals break into steps";
+}
+
+TEST_F(GeneratedPictures, TheRsOfTheTitlesHaveACleanLeg)
+{
+    // The R's leg, below its bowl, runs to the bottom right corner with its
+    // edge moving at most an art pixel (2 screen pixels) a row, in the logo
+    // and the game-over title (the clear screen's heading is drawn by the
+    // same code, on its starry panel).
+    const struct {
+        const char* name;
+        int letters;
+        int r;  // which letter is the R
+    } titles[] = {{"Title/titleLogo.png", 7, 2}, {"Gameover/gameoverLogo.png", 8, 7}};
+    for (const auto& t : titles) {
+        const Picture title = load(t.name);
+        const Letters letters = lettersOf(title);
+        ASSERT_EQ(letters.columns.size(), static_cast<std::size_t>(t.letters)) << t.name;
+        const int bowl = letters.top + (letters.bottom - letters.top) * 2 / 3;
+        // The lower bands are darker: fill is anything lighter than the
+        // outline and the shadow.
+        EXPECT_LE(longestDiagonalStep(title, letters.columns[static_cast<std::size_t>(t.r)], bowl,
+                                      letters.bottom, 50),
+                  4)
+            << t.name << ": the R's leg breaks into steps";
     }
-    std::vector<std::pair<int, int>> letters;  // column runs of ink
-    bool inLetter = false;
-    for (int x = 0; x < logo.width; ++x) {
-        bool inked = false;
-        for (int y = ink.y0; y < bottom && !inked; ++y) {
-            inked = logo.at(x, y).a != 0;
-        }
-        if (inked && !inLetter) {
-            letters.emplace_back(x, x);
-        }
-        if (inked) {
-            letters.back().second = x + 1;
-        }
-        inLetter = inked;
-    }
-    ASSERT_EQ(letters.size(), 7u) << "VARKELO";
-    const auto [k0, k1] = letters[3];
-    // Each row's light fill (not the dark outline or shadow) as runs; the
-    // arms are the run right of the stem.
-    std::vector<int> armEdge;
-    int longestStep = 0;
-    for (int y = ink.y0; y < bottom; y += 2) {
-        int runs = 0;
-        bool inRun = false;
-        int armStart = -1;
-        for (int x = k0; x < k1; ++x) {
-            const bool fill = logo.at(x, y).a != 0 && logo.at(x, y).luma() > 120;
-            if (fill && !inRun) {
-                ++runs;
-                if (runs == 2) {
-                    armStart = x;
-                }
-            }
-            inRun = fill;
-        }
-        if (armStart >= 0) {
-            if (!armEdge.empty()) {
-                longestStep = std::max(longestStep, std::abs(armStart - armEdge.back()));
-            }
-            armEdge.push_back(armStart);
-        } else {
-            armEdge.clear();  // the arms meet the stem: a new stretch starts
-        }
-    }
-    EXPECT_LE(longestStep, 4) << "the K's diagonals break into steps";
 }
 
 }  // namespace
