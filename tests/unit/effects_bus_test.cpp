@@ -49,11 +49,11 @@ TEST(EffectsBus, HoldsDownOnlyEffectsThatStandWellOverTheMusicForLong)
     } cases[] = {
         // Up to the allowance (and its knee) nothing changes.
         {"level with the music", -20.0f, -20.0f, 3 * kSecond, 0.0f},
-        {"just within the allowance", -17.0f, -20.0f, 3 * kSecond, 0.0f},
-        // 12 dB over: the 6 over the allowance come out as 2.
-        {"a storm over the music", -8.0f, -20.0f, 3 * kSecond, -4.0f},
+        {"just within the allowance", -15.0f, -20.0f, 3 * kSecond, 0.0f},
+        // 14 dB over: the 6 over the allowance come out as 2.
+        {"a storm over the music", -6.0f, -20.0f, 3 * kSecond, -4.0f},
         // Over silence the music counts as -30 dB, and at most 10 dB go.
-        {"loud effects alone", -10.0f, -90.0f, 3 * kSecond, -9.333f},
+        {"loud effects alone", -10.0f, -90.0f, 3 * kSecond, -8.0f},
         {"very loud effects alone", 0.0f, -90.0f, 3 * kSecond, -10.0f},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,7 @@ public:
     static constexpr float kLevel = 1.0f;
     // How far (in dB of mean square) the effects may stand over the music
     // before the compressor starts to act, over a soft knee this wide.
-    static constexpr float kAllowedOverDb = 6.0f;
+    static constexpr float kAllowedOverDb = 8.0f;
     static constexpr float kKneeDb = 6.0f;
     // The music's loudness counts as at least this (dB of full scale), so
     // that effects over silence are not held down to nothing.
