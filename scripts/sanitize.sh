@@ -28,12 +28,11 @@ export LSAN_OPTIONS=suppressions=$here/tests/sanitize/leaks.supp:print_suppressi
 # ("LeakSanitizer has encountered a fatal error" after the tests passed):
 # under the sanitizers the driver draws on the calling thread instead.
 export LP_NUM_THREADS=0
-# Opening a window, SDL asks D-Bus for the session bus; with none to be
-# found, libdbus forks to start one, and a child forked while the pictures
-# are being decoded ahead on other threads can hang in the sanitizer's
-# allocator before it execs, leaving the game waiting with no window. The
-# tests need no bus: an address that leads nowhere fails at once.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+# With no session bus named, SDL's start-up has the bus library start one,
+# from a child forked inside the sanitized game, and now and then that child
+# never answers: the window tests then wait for a window that never opens. A
+# bus that is not there fails at once.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/varkelo-no-session-bus
 
 "$here/tests/sanitize/soak.sh" "$build/bin"
 cd "$build"
