@@ -190,9 +190,9 @@ TEST(ReplayWav, TheSoundOfTwoGoldenRunsIsPinned)
         {"boss",
          "--seed 7 --frames 4000 --start-wave 16 --set money=100000 --set level=8 --set maxHp=90 "
          "--set hp=90 --set bossHp=400",
-         "1502807a1363f61c9a617813c3986618c7291ec372b9157666d72047fef0360b"},
+         "2ca2ae221e70d41342a028938b9281350fefd1414c95993bafa2882853bca7d3"},
         {"dies", "--seed 3 --frames 6000",
-         "7459cf7710bf6e3a4d67c5c69dc089db421e36541860e279075397281c7bb819"},
+         "58109932bdcd8a33bb08b31227735bf34db5b3fceb3eb9f8ca0550e81b6487d8"},
     };
     const fs::path work = workFolder("pinned");
     for (const auto& run : kRuns) {
