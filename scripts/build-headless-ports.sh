@@ -92,11 +92,12 @@ fi
 
 # --- The ports. Only the tool's own target is built: the resources come from
 # the native generator.
-# A build folder configured against other builds of the libraries starts
-# afresh: CMake keeps what pkg-config said the first time.
+# A build folder configured against other builds of the libraries, or with
+# another tool chain file, starts afresh: CMake keeps what pkg-config said and
+# where the libraries were found the first time.
 fresh_when_deps_change() { # fresh_when_deps_change TARGET BUILD_DIR
   local key
-  key=$(cat "$ports_deps/$1/stamps/"* 2>/dev/null | sha256sum)
+  key=$(cat "$ports_deps/$1/stamps/"* "$repo"/cmake/mingw-w64-*.cmake 2>/dev/null | sha256sum)
   if [[ $(cat "$2/.deps-key" 2>/dev/null) != "$key" ]]; then
     rm -rf "$2"
     mkdir -p "$2"
@@ -127,6 +128,8 @@ build_windows() {
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DVARKELO_PORT_PREFIX="$prefix"
   cmake --build "$build" --parallel "$ports_jobs" --target varkelo-replay
   cp "$build/bin/varkelo-replay.exe" "$ports_dir/windows/"
+  # It runs on a clean Windows: it needs no DLL that Windows lacks.
+  "$repo/tests/windows_dlls.sh" "$ports_dir/windows/varkelo-replay.exe"
 }
 for target in "${targets[@]}"; do
   mkdir -p "$ports_dir/$target"

@@ -6,7 +6,8 @@
 #   varkelo-replay.exe   the replay tool, a console program
 #   Resources/           made by the native generator
 #   README.txt           what a Windows player does with it
-# Both programs are linked statically: no DLL goes beside them. The
+# Both programs are linked statically, zlib too: no DLL goes beside them, and
+# they import only Windows' own (tests/windows_dlls.sh checks the zip). The
 # libraries Debian does not ship for Windows (SDL2, libpng, SDL2_mixer,
 # libmpg123, libepoxy) are built from Debian's source packages by
 # scripts/ports/build-deps.sh and kept (see VARKELO_PORTS_DEPS in
@@ -67,9 +68,10 @@ python3 "$here/make-ico.py" "$out/varkelo.ico" "${icons[@]}"
 # --- The game and the tool.
 prefix=$(ports_prefix windows)
 build=$out/cmake
-# A build folder configured against other builds of the libraries starts
-# afresh: CMake keeps what pkg-config said the first time.
-key=$(cat "$ports_deps/windows/stamps/"* | sha256sum)
+# A build folder configured against other builds of the libraries, or with
+# another tool chain file, starts afresh: CMake keeps what pkg-config said and
+# where the libraries were found the first time.
+key=$(cat "$ports_deps/windows/stamps/"* "$repo"/cmake/mingw-w64-*.cmake | sha256sum)
 if [[ $(cat "$build/.deps-key" 2>/dev/null) != "$key" ]]; then
   rm -rf "$build"
   mkdir -p "$build"

@@ -62,5 +62,9 @@ status=0
 node "$repo/tests/web/frame_clock_test.js" || status=$?
 # Debian's own python3, which has Debian's Selenium.
 /usr/bin/python3 "$repo/tests/web/web_test.py" "http://127.0.0.1:$port/" "$native" "$repo/tests/golden" || status=$?
+# The hall of fame's page and the web build served by varkelo-server.
+if [[ -x $native/varkelo-server ]]; then
+  /usr/bin/python3 "$repo/tests/web/hall_of_fame_test.py" "$site" "$native" "$repo/tests/golden" || status=$?
+fi
 echo "web page built in $built s, browser tests took $((SECONDS - start)) s on $(nproc) cores"
 exit $status

@@ -68,6 +68,8 @@ windows() {
   "$here/scripts/build-windows.sh" --native "$here/build-headless/bin"
   local zip
   zip=$(echo "$here"/build-windows/Varkelo-*-windows-x64.zip)
+  # Nothing in it needs a DLL that a clean Windows lacks.
+  "$here/tests/windows_dlls.sh" "$zip"
   "$here/tests/windows_game.sh" "$zip" "$build/bin"
 }
 step windows windows

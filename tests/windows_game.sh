@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Windows game from its zip, under Debian's wine64 on a virtual X display
 # with no window manager, for a player whose profile folder and working
-# folder have letters beyond ASCII (and beyond any one ANSI code page):
+# folder have letters beyond ASCII (and beyond any one ANSI code page), in a
+# prefix whose PATH holds Wine's system folders alone:
+#   - Wine loads the game's and the replay tool's DLLs from its system
+#     folder or the package, from nowhere else (such as MinGW's folders);
 #   - started from another folder it finds its Resources/, opens its window
 #     and shows the title as the Linux game does (a few pixels of both
 #     compared); Space starts a game, P pauses it (the picture dims and stands
@@ -16,10 +19,11 @@
 #     recording that ends on the signal and verifies;
 #   - Ctrl+C ends varkelo-replay.exe, its output whole up to a frame's end;
 #   - a copy without one picture shows the load-failure message box with the
-#     Linux game's text, and ends with 1 once the box is closed, or when the
-#     session ends while it is open.
-# The pictures of the title, play, pause and fullscreen are kept beside the
-# zip, in wine-pictures/.
+#     Linux game's text, its body's text and its button on the screen, and
+#     ends with 1 once the box is closed, or when the session ends while it is
+#     open.
+# The pictures of the title, play, pause, fullscreen and the box are kept
+# beside the zip, in wine-pictures/.
 #   windows_game.sh ZIP LINUX_BIN_DIR
 # LINUX_BIN_DIR holds the Linux game, varkelo-replay and Resources/.
 set -euo pipefail
@@ -58,8 +62,25 @@ wine64=$(ports_wine64)
 wineserver=$(dirname "$wine64")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver || echo true)
 start=$SECONDS
-"$wine64" cmd /c exit >"$work/prefix.log" 2>&1
+"$wine64" cmd /c echo %PATH% >"$work/path.txt" 2>"$work/prefix.log"
 echo "Wine prefix made in $((SECONDS - start)) s"
+# A clean Windows looks for a program's DLLs beside it and in its own system
+# folders: so does the prefix, with no MinGW or Debian folder on its PATH.
+path=$(tr -d '\r\n' <"$work/path.txt")
+echo "the prefix's PATH: $path"
+IFS=';' read -r -a folders <<<"$path"
+((${#folders[@]} > 0)) || fail "the prefix has no PATH"
+for folder in "${folders[@]}"; do
+  [[ ${folder,,} == 'c:\windows' || ${folder,,} == 'c:\windows\'* ]] ||
+    fail "the prefix's PATH holds $folder, outside Wine's system folder"
+done
+# Windows draws the Japanese lines of the load-failure box with the Japanese
+# font it links to its message font; Wine links to the same name, which is
+# given here a Japanese font of Debian's (fonts-vlgothic), so that the box
+# reads as on Windows.
+"$wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+  /v 'MS UI Gothic' /d 'VL PGothic' /f >>"$work/prefix.log" 2>&1 ||
+  fail "the Japanese font could not be named in the prefix"
 replays=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Varkelo/replays
 
 # The package and the folder the game is started from: no name in any one
@@ -78,6 +99,23 @@ package=$(echo "$games"/Varkelo-*-windows-x64)
 poke=$work/poke_game.exe
 x86_64-w64-mingw32-g++-posix -O1 -Wall -Wextra -static -o "$poke" "$here/windows/poke_game.cpp"
 
+# With this in WINEDEBUG, Wine says where it loaded each DLL from.
+trace_dlls=-all,+loaddll
+# check_dlls NAME LOG: every DLL Wine loaded for the program (said in LOG)
+# came from Wine's system folder or from the package, none from anywhere else.
+check_dlls() {
+  local loaded outside
+  loaded=$(sed -n 's/^[0-9a-f]*:trace:loaddll:[a-z_]* Loaded L"\(.*\)" at .*/\1/p' "$2" | sort -u)
+  [[ -n $loaded ]] || {
+    fail "$1: Wine said nothing of the DLLs it loaded"
+    return
+  }
+  # Wine writes each \ as \\.
+  outside=$(grep -viE '^c:\\\\windows\\\\' <<<"$loaded" |
+    grep -vE '\\\\Varkelo-[0-9.]*-windows-x64\\\\[^\\]*$' || true)
+  echo "$1: $(grep -c '' <<<"$loaded") programs and DLLs loaded, $(grep -c . <<<"$outside") from elsewhere"
+  [[ -z $outside ]] || fail "$1: Wine loaded from outside its system folder and the package: $outside"
+}
 # Waits up to $1 tenths of a second for the game to end; its exit code goes to
 # $status ("running" if it did not end).
 wait_for_game() {
@@ -127,7 +165,8 @@ hold() { # hold KEY SECONDS: down for that long, as a player presses it
 # and waits for its window.
 start_game() {
   rm -rf "$replays"
-  (cd "$elsewhere" && exec "$wine64" "$package/varkelo.exe") >"$work/game.log" 2>&1 &
+  (cd "$elsewhere" && WINEDEBUG=${game_debug:-$WINEDEBUG} exec "$wine64" "$package/varkelo.exe") \
+    >"$work/game.log" 2>&1 &
   game_pid=$!
   window=$(find_window Varkelo)
   [[ -n $window ]] || {
@@ -194,7 +233,7 @@ wait_for_game 50
 # --- The Windows game, started from another folder: title, play, pause,
 # fullscreen and back, Escape.
 start=$SECONDS
-start_game
+game_debug=$trace_dlls start_game
 echo "window after $((SECONDS - start)) s"
 sleep 3
 pixels "$window" "${title_points[@]}" >"$work/wine-title.txt"
@@ -204,7 +243,8 @@ else
   fail "the title's pixels differ from the Linux game's:"
   paste "$work/linux-title.txt" "$work/wine-title.txt"
 fi
-grep -v '^ALSA lib' "$work/game.log" || true
+check_dlls varkelo.exe "$work/game.log"
+grep -v '^ALSA lib\|:trace:loaddll:' "$work/game.log" || true
 sound=$(grep -c 'runs without sound' "$work/game.log" || true)
 ((sound <= 1)) || fail "the missing sound was said $sound times"
 
@@ -256,12 +296,14 @@ check_recording Escape
 # The Windows tool, given the recording's Windows path, verifies it too.
 windows_path="C:\\users\\$USER\\AppData\\Roaming\\Varkelo\\replays\\$(basename "$recording")"
 tool=0
-(cd "$package" && "$wine64" ./varkelo-replay.exe --input "$windows_path" >"$work/tool.txt" 2>&1) ||
-  tool=$?
+(cd "$package" && WINEDEBUG=$trace_dlls "$wine64" ./varkelo-replay.exe --input "$windows_path" \
+  >"$work/tool.txt" 2>"$work/tool.log") || tool=$?
+check_dlls varkelo-replay.exe "$work/tool.log"
 echo "varkelo-replay.exe --input $windows_path: exit $tool"
 [[ $tool == 0 ]] || {
   fail "the Windows tool does not verify the recording in the profile"
   cat "$work/tool.txt"
+  grep -v ':trace:loaddll:' "$work/tool.log"
 }
 
 # --- A logoff in play: Wine's own end of the session, which sends the two
@@ -332,6 +374,33 @@ echo "Ctrl+C on the replay tool: exit $status after frame ${last%% *}"
 
 # --- A copy without one picture: the message box, with the Linux text;
 # closed by Return, or by the end of the session.
+# The box as the screen shows it (whatever lies over it), kept as
+# wine-pictures/load-failure.png; its body holds text, and its button is
+# drawn, when each part is light with dark pixels on it: an empty body is one
+# colour, and a box under a black window is black.
+check_box() { # check_box WINDOW
+  local shot=$pictures/load-failure.png size width height
+  import -window root "$work/screen.png"
+  size=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }')
+  convert "$work/screen.png" -crop "$size" +repage "$shot"
+  width=${size%%x*}
+  height=${size#*x}
+  height=${height%%+*}
+  # The text lies right of the icon and above the button's band at the bottom.
+  box_part "$shot" text "$((width - 70))x$((height - 55))+60+8" 1000
+  box_part "$shot" button "$((width - 20))x32+10+$((height - 40))" 40
+}
+box_part() { # box_part PICTURE NAME REGION LEAST_DARK_PIXELS
+  local counts dark light all
+  counts=$(convert "$1" -crop "$3" +repage -colorspace Gray \
+    \( +clone -threshold 60% -format '%[fx:round(w*h*(1-mean))] ' -write info: +delete \) \
+    -threshold 80% -format '%[fx:round(w*h*mean)] %[fx:w*h]' info:)
+  read -r dark light all <<<"$counts"
+  echo "the box's $2 ($3): $dark dark and $light light pixels of $all"
+  ((light * 2 > all && dark >= $4)) ||
+    fail "the load-failure box shows no $2: $dark dark and $light light pixels of $all in $3"
+}
 cp -r "$package" "$work/broken"
 rm "$work/broken/Resources/Images/Game/gameUI.png"
 for close in Return logoff; do
@@ -344,6 +413,7 @@ for close in Return logoff; do
     echo "the load-failure message box is open"
     sleep 0.5
     if [[ $close == Return ]]; then
+      check_box "$box"
       xdotool windowfocus --sync "$box" 2>/dev/null || true
       xdotool key --window "$box" Return
     else

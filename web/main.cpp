@@ -13,6 +13,7 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/web/WebPage.h"
 #include "shell/CrashFlush.h"
+#include "shell/DailyRun.h"
 #include "shell/GameRun.h"
 #include "shell/Playback.h"
 #include "shell/Program.h"
@@ -53,12 +54,17 @@ bool acceptDroppedRecording(const char* path)
 // most visits leave again from the title.
 void runRecordedGame(varkelo::Platform& platform)
 {
-    const auto seed = static_cast<unsigned int>(std::time(nullptr));
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const std::int64_t nowMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    // The page opened as ?daily plays the day's run, as varkelo --daily.
+    const bool daily = EM_ASM_INT({ return Module.varkeloDaily ? 1 : 0; }) != 0;
+    const std::string day = daily ? varkelo::utcDate(nowMillis / 1000) : std::string();
+    const unsigned int seed =
+        daily ? varkelo::dailySeed(day) : static_cast<unsigned int>(std::time(nullptr));
     const auto recorder = std::make_unique<varkelo::Recorder>();
     recorder->keepOnlyGames();
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    recorder->start(varkelo::recordingFolder(), seed, varkelo::gameVersion(),
-                    std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    recorder->start(varkelo::recordingFolder(), seed, varkelo::gameVersion(), nowMillis, day);
     runRecorder = recorder.get();
     varkelo::runGame(platform, seed, recorder.get());
     runRecorder = nullptr;

@@ -173,6 +173,12 @@
       document.documentElement.requestFullscreen().catch(() => showMessage('the browser refused full screen'));
     }
   }
+  // A name being typed is the field's alone: the game does not see the keys.
+  for (const type of ['keydown', 'keypress', 'keyup']) {
+    window.addEventListener(type, (event) => {
+      if (event.target instanceof HTMLInputElement) event.stopImmediatePropagation();
+    }, true);
+  }
   window.addEventListener('keydown', (event) => {
     resumeSound();
     if (event.code === 'Escape') Module.varkeloEscapeDown = true;
@@ -346,6 +352,7 @@
         setTimeout(() => { link.href = '#'; }, 0);
       });
       row.insertCell().appendChild(link);
+      if (hallOfFame) row.insertCell().appendChild(submitButton(file.name));
     }
     if (!files.length) recordingRows.insertRow().insertCell().textContent = 'none yet';
   }
@@ -356,6 +363,55 @@
     recordingsBox.style.display = recordingsBox.style.display === 'block' ? 'none' : 'block';
     placeMessage();
   });
+
+  // --- Served by a hall of fame (varkelo-server): each recording can be
+  // submitted, and ?run=/runs/ID.rec plays one of its runs.
+  // The server serves the page at /play/, beside its API.
+  const hallOfFame = location.pathname.startsWith('/play/');
+  let nameField = null;
+  if (hallOfFame) {
+    nameField = document.createElement('input');
+    nameField.id = 'player-name';
+    nameField.placeholder = 'your name';
+    nameField.maxLength = 24;
+    nameField.value = localStorage.getItem('varkelo-name') || '';
+    recordingsBox.insertBefore(nameField, recordingsBox.firstChild);
+  }
+  function submitButton(name) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Submit';
+    button.addEventListener('click', () => {
+      const player = nameField.value.trim();
+      if (!player) { showMessage('type your name above the recordings first'); return; }
+      localStorage.setItem('varkelo-name', player);
+      const data = FS.readFile(recordingFolder + '/' + name);
+      fetch('/api/runs?name=' + encodeURIComponent(player), { method: 'POST', body: data })
+        .then((answer) => (answer.ok ? answer.json() : answer.text().then((line) => Promise.reject(line))))
+        .then((run) => waitForVerdict(run))
+        .catch((why) => showMessage('not submitted: ' + String(why).trim()));
+    });
+    return button;
+  }
+  function waitForVerdict(run) {
+    if (run.status === 'queued') {
+      showMessage(`run ${run.id} submitted; the server is playing it again`);
+      setTimeout(() => fetch(run.url).then((answer) => answer.json()).then(waitForVerdict)
+        .catch(() => showMessage('the server did not answer')), 500);
+    } else if (run.status === 'verified') {
+      const best = Math.max(0, ...run.games.map((game) => game.score));
+      showMessage(`run ${run.id} verified: score ${best}, on the board at /`);
+    } else {
+      showMessage(`run ${run.id} refused: ${run.reason}`);
+    }
+  }
+  function playServedRun() {
+    const run = new URLSearchParams(location.search).get('run');
+    if (!run || !/^\/runs\/\d{1,18}\.rec$/.test(run)) return;
+    fetch(run).then((answer) => (answer.ok ? answer.blob() : Promise.reject(answer.status)))
+      .then((blob) => playFile(new File([blob], run.split('/').pop())))
+      .catch(() => showMessage('the run ' + run + ' could not be fetched'));
+  }
 
   // --- A recording dropped on the page or chosen: written into the file
   // system and handed to the game, which checks it and plays it back.
@@ -408,6 +464,7 @@
     canvas,
     varkeloFrame: frameClock,
     varkeloDropped: [],
+    varkeloDaily: new URLSearchParams(location.search).has('daily'),
     varkeloEscapeDown: false,
     varkeloMessage: showMessage,
     print: printLine,
@@ -425,6 +482,7 @@
     }],
     onRuntimeInitialized() {
       canvas.focus();
+      playServedRun();
       setInterval(() => { saveRecordings(); listRecordings(); }, 2000);
       // A hidden page may be closed without another word: the run's
       // recording is written out to its last frame and kept at once.

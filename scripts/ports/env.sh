@@ -50,8 +50,11 @@ ports_emscripten_env() {
 ports_node=(node --no-experimental-fetch)
 
 # Wine with a prefix of its own, quiet, without the Mono and Gecko installers
-# (nothing here needs .NET or the HTML engine).
+# (nothing here needs .NET or the HTML engine). Programs are looked for only
+# where a clean Windows looks: WINEPATH (often set to MinGW's folders, whose
+# DLLs no Windows has) and WINEDLLPATH add no folder.
 ports_wine_env() {
+  unset WINEPATH WINEDLLPATH
   export WINEPREFIX=$ports_dir/wine
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

@@ -9,8 +9,9 @@ set -euo pipefail
 
 common=(cmake ninja-build pkg-config dpkg-dev xz-utils bzip2 libstb-dev)
 # Windows: the compiler and Wine, and for the game zlib (which Debian ships
-# built for Windows), meson (libepoxy's build) and zip.
-windows=(g++-mingw-w64-x86-64-posix wine64 libz-mingw-w64-dev meson zip)
+# built for Windows), meson (libepoxy's build) and zip; a Japanese font for
+# the game's messages under Wine, which has none of its own.
+windows=(g++-mingw-w64-x86-64-posix wine64 libz-mingw-w64-dev meson zip fonts-vlgothic)
 web=(emscripten nodejs)
 
 packages=("${common[@]}")

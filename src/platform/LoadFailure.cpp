@@ -98,7 +98,7 @@ void wrapLine(const std::string& line, int columns, std::string& out)
             width += taken;
             const char c = line[at];
             at += bytes;
-            if (c == ' ' || c == '/' || c == ',') {
+            if (c == ' ' || c == '/' || c == '\\' || c == ',') {
                 breakAfter = at;
                 breakAtSpace = c == ' ';
             }

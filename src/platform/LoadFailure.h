@@ -34,8 +34,8 @@ std::string loadFailureDetail(const std::string& path, const std::string& workin
 constexpr int kMessageBoxColumns = 80;
 
 // The text with every line wider than `columns` broken into lines that are
-// not: after a space (which goes), or after a '/' or ',' inside a long path;
-// a run with neither is cut where the line is full.
+// not: after a space (which goes), or after a '/', a backslash or a ',' inside a
+// long path; a run with none of them is cut where the line is full.
 std::string wrapLines(const std::string& text, int columns);
 
 // True when the file exists and can be opened for reading.

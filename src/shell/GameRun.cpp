@@ -15,7 +15,7 @@ int runGame(Platform& platform, unsigned int seed, Recorder* recorder, const Rec
     const auto g = std::make_unique<GameState>();
     startUp(*g, platform, seed);
     if (recorder != nullptr && start != nullptr) {
-        recorder->start(start->folder, seed, start->version, start->startMillis);
+        recorder->start(start->folder, seed, start->version, start->startMillis, start->daily);
     }
     PauseState pause;
     bool running = true;

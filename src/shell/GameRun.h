@@ -16,6 +16,7 @@ struct RecordingStart {
     std::string folder;
     const char* version = "";
     std::int64_t startMillis = 0;
+    std::string daily;  // the day of a daily run (YYYY-MM-DD), empty otherwise
 };
 
 // The whole game in the window: start-up seeded with seed, the frame loop

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "shell/DailyRun.h"
 #include "shell/GameRun.h"
 #include "shell/KeyScript.h"
 #include "shell/Playback.h"
@@ -18,10 +19,13 @@ namespace varkelo {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: varkelo [--no-record | --play FILE]\n"
+    "usage: varkelo [--no-record | --daily | --play FILE]\n"
+    "       varkelo --submit FILE --server URL --name NAME\n"
     "  (no option)     play; the run is recorded\n"
     "  --no-record     play without recording the run\n"
-    "  --play FILE     play a recording back: Escape stops, P pauses, F held runs 4x\n";
+    "  --daily         play the day's run: the same seed for every player on this UTC date\n"
+    "  --play FILE     play a recording back: Escape stops, P pauses, F held runs 4x\n"
+    "  --submit FILE   send a recording to a hall of fame and wait for its verdict\n";
 
 // Reads and checks the recording; false after saying what is wrong with it.
 bool readRecording(const std::string& file, Recording& recording)
@@ -65,6 +69,8 @@ int readCommandLine(int argc, char** argv, ProgramOptions& options)
         const std::string option = argv[i];
         if (option == "--no-record") {
             options.record = false;
+        } else if (option == "--daily") {
+            options.daily = true;
         } else if (option == "--play" && i + 1 < argc) {
             playFile = argv[++i];
         } else if (option == "--help") {
@@ -95,14 +101,18 @@ int runProgram(Platform& platform, const ProgramOptions& options)
     if (options.playback) {
         return runPlayback(platform, *options.playback);
     }
-    const unsigned int seed = static_cast<unsigned int>(std::time(nullptr));
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const std::int64_t nowMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    // The day's run: the same seed for everyone on this UTC date.
+    const std::string daily = options.daily ? utcDate(nowMillis / 1000) : std::string();
+    const unsigned int seed =
+        options.daily ? dailySeed(daily) : static_cast<unsigned int>(std::time(nullptr));
     if (!options.record) {
         return runGame(platform, seed, nullptr);
     }
     const auto recorder = std::make_unique<Recorder>();
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const RecordingStart start{recordingFolder(), gameVersion(),
-                               std::chrono::duration_cast<std::chrono::milliseconds>(now).count()};
+    const RecordingStart start{recordingFolder(), gameVersion(), nowMillis, daily};
     return runGame(platform, seed, recorder.get(), &start);
 }
 

@@ -11,8 +11,11 @@ namespace varkelo {
 //   varkelo               play, and record the run
 //   varkelo --no-record   play without recording
 //   varkelo --play FILE   play a recording back in the window
+//   varkelo --daily       play (and record) the day's run: its seed is the UTC date's
+//   varkelo --submit ...  send a recording to a hall of fame (SubmitRun.h)
 struct ProgramOptions {
     bool record = true;
+    bool daily = false;
     std::unique_ptr<Recording> playback;  // read from --play FILE
 };
 

@@ -33,7 +33,7 @@ Recorder::~Recorder()
 }
 
 bool Recorder::start(const std::string& folder, unsigned int seed, const char* version,
-                     std::int64_t startMillis)
+                     std::int64_t startMillis, const std::string& dailyDate)
 {
     finish();
     folder_ = folder;
@@ -85,9 +85,11 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     char header[256];
     std::snprintf(header, sizeof header,
                   "# varkelo-recording %d seed=%u version=%s start=%04d-%02d-%02dT%02d:%02d:%02d"
-                  ".%03dZ\n",
+                  ".%03dZ\n%s%.10s%s",
                   kRecordingFormat, seed, version, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
+                  utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000),
+                  dailyDate.empty() ? "" : "# daily=", dailyDate.c_str(),
+                  dailyDate.empty() ? "" : "\n");
     game_ = nullptr;
     crashing_ = false;
     frame_ = 0;

@@ -40,10 +40,11 @@ public:
     Recorder& operator=(const Recorder&) = delete;
 
     // Starts a recording in folder (made when missing). startMillis is the
-    // start time in milliseconds since 1970 (UTC). False, after saying why,
-    // when the file cannot be made.
+    // start time in milliseconds since 1970 (UTC). A daily run's date
+    // (YYYY-MM-DD, see DailyRun.h) goes on the line after the header. False,
+    // after saying why, when the file cannot be made.
     bool start(const std::string& folder, unsigned int seed, const char* version,
-               std::int64_t startMillis);
+               std::int64_t startMillis, const std::string& dailyDate = std::string());
     bool active() const { return fd_ >= 0; }
     // From now on, a run that never leaves the title keeps no recording:
     // finishing deletes its file (a web page opened and left again has

@@ -3,6 +3,9 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/StopSignals.h"
 #include "shell/Program.h"
+#include "shell/SubmitRun.h"
+
+#include <cstring>
 
 #ifdef _WIN32
 // On Windows SDL's own entry point hands the command line over in UTF-8.
@@ -15,6 +18,12 @@ int main(int argc, char** argv)
     varkelo::endOnHangUpAsOnStop();
     // The command line, and a recording to play back, are read where the
     // game was started, before it changes into the folder of its Resources/.
+    // Sending a recording to a hall of fame needs no window.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--submit") == 0) {
+            return varkelo::submitRun(argc, argv);
+        }
+    }
     varkelo::ProgramOptions options;
     if (const int exitCode = varkelo::readCommandLine(argc, argv, options); exitCode >= 0) {
         return exitCode;

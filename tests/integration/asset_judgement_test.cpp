@@ -271,6 +271,7 @@ TEST(LoadFailureBox, LongLinesAreWrappedToFitTheScreen)
         {"short lines stay", "one two\nthree", 8, "one two\nthree"},
         {"at a space, which goes", "one two three", 8, "one two\nthree"},
         {"after a slash in a path", "/aaa/bbb/ccc", 9, "/aaa/bbb/\nccc"},
+        {"after a backslash in a Windows path", "C:\\aaa\\bbb\\ccc", 11, "C:\\aaa\\bbb\\\nccc"},
         {"after a comma", "a,b,c,d,e", 4, "a,b,\nc,d,\ne"},
         {"cut where there is nowhere to break", "abcdefghij", 4, "abcd\nefgh\nij"},
         {"a Japanese character takes two columns", "テクスチャ", 4, "テク\nスチ\nャ"},

@@ -19,6 +19,7 @@ floor_of() {
         player | enemy | render) echo 3 ;;
         app) echo 4 ;;
         shell) echo 5 ;;
+        server) echo 6 ;;
         *) echo unknown ;;
     esac
 }

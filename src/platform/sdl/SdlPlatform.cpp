@@ -18,6 +18,7 @@
 #include "platform/PictureBudget.h"
 #include "platform/picture/PictureFile.h"
 #include "platform/sdl/DisplayCheck.h"
+#include "platform/sdl/FailureBox.h"
 #include "platform/sdl/FrameDrawList.h"
 #include "platform/sdl/FramePacing.h"
 #include "platform/sdl/FullscreenToggle.h"
@@ -256,8 +257,7 @@ struct SdlPlatform::Impl {
         endAtOnceOnStopSignals(1);  // the box reads no quit message
         // The box is as wide as its longest line: the long English one is
         // wrapped to fit the screen. Standard error keeps it on one line.
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message.caption.c_str(),
-                                 wrapLines(message.text, kMessageBoxColumns).c_str(), window);
+        showFailureBox(window, message.caption, wrapLines(message.text, kMessageBoxColumns));
         close();
         std::exit(1);
     }
