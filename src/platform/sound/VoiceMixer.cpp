@@ -164,6 +164,7 @@ std::unique_ptr<PcmSound> VoiceMixer::decodeWave(const char* path)
     if (sound->samples.empty()) {
         return nullptr;
     }
+    sound->bus = busOfSound(frames);
     return sound;
 }
 
