@@ -302,7 +302,7 @@ try:
 
     def canvas_fits():
         side = js('return [canvas.width, canvas.height, innerWidth, innerHeight - hint.offsetHeight]')
-        return side[0] == side[1] == min(side[2], side[3])
+        return side[0] == side[1] == min(960, side[2], side[3])
 
     alt_enter()
     full = wait_for('Alt+Enter fills the screen', lambda: js('return !!document.fullscreenElement'), 10)
