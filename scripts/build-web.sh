@@ -99,27 +99,11 @@ cp "$ports_dir/web/bin/varkelo.js" "$ports_dir/web/bin/varkelo.wasm" "$ports_dir
 for size in 64 128 192 256 512; do
   cp "$native/icons/hicolor/${size}x$size/apps/varkelo.png" "$out/icons/varkelo-$size.png"
 done
-# The service worker keeps exactly this build's files: their SHA-256 and the
-# build's name made from them are written into it.
-kept_files() {
-  (cd "$out" && find . -type f ! -name service-worker.js -printf '%P\n' | LC_ALL=C sort | xargs sha256sum)
-}
-build_name=$(kept_files | sha256sum | cut -c1-16)
-worker=$repo/web/service-worker.js
-{
-  sed '/^const buildFiles = {};$/,$d' "$worker"
-  echo 'const buildFiles = {'
-  kept_files | while read -r digest name; do printf "  '%s': '%s',\n" "$name" "$digest"; done
-  echo '};'
-  sed '1,/^const buildFiles = {};$/d' "$worker" | sed "s/^const buildName = .*/const buildName = '$build_name';/"
-} >"$out/service-worker.js"
-grep -q "^const buildName = '$build_name';" "$out/service-worker.js" || {
-  echo "$0: the build's name was not written into service-worker.js" >&2
-  exit 1
-}
+# The service worker keeps exactly this build's files.
+build_name=$("$here/write-service-worker.sh" "$out")
 
 ports_print_timings
-echo "the page in $out:"
+echo "the page in $out (build $build_name):"
 total=0
 gzipped=0
 for file in $(find "$out" -type f | LC_ALL=C sort); do

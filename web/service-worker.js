@@ -19,9 +19,10 @@ async function keepBuild() {
   const kept = await caches.open(keptName);
   try {
     for (const [name, digest] of Object.entries(buildFiles)) {
-      // Asked of the server again (a copy in the browser's cache may be of an
-      // older build), and kept only when it is this build's.
-      const response = await fetch(name, { cache: 'no-cache' });
+      // Fetched whole from the server, past the browser's cache (whose copy,
+      // or the server's answer that it is still good, may be an older
+      // build's), and kept only when it is this build's.
+      const response = await fetch(name, { cache: 'reload' });
       if (!response.ok) throw new Error(`${name}: ${response.status}`);
       const body = await response.arrayBuffer();
       if (hex(await crypto.subtle.digest('SHA-256', body)) !== digest) {

@@ -9,7 +9,9 @@ Input.dispatchTouchEvent.
 SITE_DIR is the built page (scripts/build-web.sh), served here on 127.0.0.1
 by a server of the test's own, which it stops to take the network away;
 NATIVE_BIN holds the desktop build's varkelo-replay, which verifies the
-recording the touches made. Prints one line per check; exit 0 when all pass,
+recording the touches made. A second build, put up in place of the first,
+is a copy of SITE_DIR with another index.html and its own service worker
+(scripts/write-service-worker.sh). Prints one line per check; exit 0 when all pass,
 1 otherwise. The screenshots of every layout are kept.
 """
 import functools
@@ -17,6 +19,7 @@ import http.server
 import io
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,6 +33,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 
 site_dir, native_bin = (os.path.abspath(path) for path in sys.argv[1:3])
 replay = os.path.join(native_bin, 'varkelo-replay')
+write_worker = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts',
+                            'write-service-worker.sh')
 work = tempfile.mkdtemp(prefix='varkelo-phone-test-')
 failures = []
 
@@ -47,8 +52,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Server:
-    def __init__(self, port=0):
-        handler = functools.partial(QuietHandler, directory=site_dir)
+    def __init__(self, directory, port=0):
+        handler = functools.partial(QuietHandler, directory=directory)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
@@ -58,7 +63,7 @@ class Server:
         self.httpd.server_close()
 
 
-server = Server()
+server = Server(site_dir)
 site = f'http://127.0.0.1:{server.port}/'
 
 options = webdriver.ChromeOptions()
@@ -220,8 +225,12 @@ try:
     wait_frames(340)  # the fade into the game
     screenshot('phone-400x800-play.png')
 
+    # The three kinds, while no enemy is near enough to hit the ship (a hit
+    # stops the ship for a moment and takes no keys).
+    for kind in ['#touch-kind3', '#touch-kind2', '#touch-kind1']:
+        tap(kind)
     # The stick, from where the thumb lands: held to the left, then to the
-    # right with a tap on teleport.
+    # right with taps on teleport.
     sx, sy = centre('#touch-stick')
     finger_down(1, sx, sy)
     wait_frames(5)
@@ -233,19 +242,19 @@ try:
     finger_down(1, sx, sy)
     finger_move(1, sx + 70, sy)
     wait_frames(10)
-    tap('#touch-teleport')
-    wait_frames(10)
+    # Twice, in case a hit stops the ship at the first.
+    for _ in range(2):
+        tap('#touch-teleport')
+        wait_frames(30)
     finger_up(1)
     wait_frames(10)
-    # Fire held for a second, then the three kinds.
+    # Fire held for a second.
     fx, fy = centre('#touch-fire')
     finger_down(2, fx, fy)
     time.sleep(1)
     wait_frames(10)
     finger_up(2)
     wait_frames(10)
-    for kind in ['#touch-kind3', '#touch-kind2', '#touch-kind1']:
-        tap(kind)
     # Two fingers at once: the stick up (a diagonal up and left first) while
     # fire is held.
     finger_down(1, sx, sy)
@@ -359,6 +368,8 @@ try:
     kept = wait_for('the game\'s files are kept', lambda: js(
         'return navigator.serviceWorker.getRegistration().then((r) => r && r.active ? caches.keys() : null)'), 60)
     check('one build\'s files are kept', bool(kept) and len(kept) == 1 and kept[0].startswith('varkelo-'), str(kept))
+    if not kept:
+        raise SystemExit('the offline checks need the kept files')
     server.stop()
     emulate(400, 800, 2)
     driver.get(site)
@@ -372,6 +383,59 @@ try:
     check('with no network a reload plays', gone == 'no network' and js('return document.body.classList.contains("touch")')
           and js('return Module.SDL2.audioContext.state') == 'running' and frames() > 120, gone)
     screenshot('phone-400x800-offline.png')
+
+    # --- A new build replaces the kept one whole. Put up half-copied (the
+    # new worker and an old index.html), it is refused and the old build
+    # plays on; put up whole, it is kept beside the old one and takes over
+    # once no page runs the old one, which is then dropped.
+    new_site = os.path.join(work, 'new-site')
+    shutil.copytree(site_dir, new_site)
+    index = os.path.join(new_site, 'index.html')
+    old_index = open(index).read()
+    open(index, 'w').write(old_index.replace('</body>', '<!-- the second build --></body>'))
+    new_name = 'varkelo-' + subprocess.run([write_worker, new_site], check=True, capture_output=True,
+                                           text=True).stdout.strip()
+    open(index, 'w').write(old_index)
+    server = Server(new_site, server.port)
+    # Asks the browser to look for a new worker; what became of it: installed
+    # (kept, waiting), redundant (refused) or nothing new.
+    ASK_UPDATE = r"""
+      window.testUpdate = 'asked';
+      return navigator.serviceWorker.getRegistration().then((registration) => {
+        registration.addEventListener('updatefound', () => {
+          const worker = registration.installing;
+          window.testUpdate = worker.state;
+          worker.addEventListener('statechange', () => { window.testUpdate = worker.state; });
+        }, { once: true });
+        registration.update().then(() => {
+          if (window.testUpdate === 'asked') window.testUpdate = 'nothing new';
+        }, (error) => { if (window.testUpdate === 'asked') window.testUpdate = 'update failed: ' + error.message; });
+      });
+    """
+
+    def update():
+        js(ASK_UPDATE)
+        return wait_for('the update settles', lambda: (lambda state: state not in ('asked', 'installing') and state)(
+            js('return window.testUpdate')), 60)
+
+    second = 'return document.documentElement.innerHTML.includes("the second build")'
+    refused = update()
+    check('a half-copied build is refused and the old one kept', refused == 'redundant' and
+          js('return caches.keys()') == kept, f'{refused}, kept {js("return caches.keys()")}')
+    open(index, 'w').write(old_index.replace('</body>', '<!-- the second build --></body>'))
+    installed = update()
+    both = js('return caches.keys()')
+    driver.get(site)
+    wait_for('the page loads again', running, 90)
+    check('a whole new build is kept beside the old, which plays on while its page is open',
+          installed == 'installed' and sorted(both) == sorted(kept + [new_name]) and not js(second),
+          f'{installed}, kept {both}')
+    driver.get('about:blank')
+    time.sleep(1)
+    driver.get(site)
+    wait_for('the new build loads', running, 90)
+    check('once no page ran the old build, the new one plays alone', js(second) and
+          js('return caches.keys()') == [new_name], str(js('return caches.keys()')))
 finally:
     driver.quit()
 
