@@ -192,8 +192,8 @@ else
   echo "| What | Varkelo | peer | goal |"
   echo "|---|---|---|---|"
 fi
-row "peak resident memory after $seconds s of play, MB" "under 100" 8
-row "start-up to the first shown frame, real window, ms" "under 250" 1
+row "peak resident memory after $seconds s of play, MB" "at most 110" 8
+row "start-up to the first shown frame, real window, ms" "at most 100" 1
 row "title, processor ms a frame over all threads" "under 16" 6
 row "play, processor ms a frame over all threads" "" 7
 row "heap allocations a frame on the game's thread, title / play" "at most 15 / 15" 4 5

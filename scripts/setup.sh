@@ -20,11 +20,13 @@ done
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev libsdl2-mixer-dev libmpg123-dev libepoxy-dev
+  libsdl2-dev libpng-dev libmpg123-dev libepoxy-dev
   libmp3lame-dev libstb-dev libgl1-mesa-dri libegl-mesa0
 )
+# SDL2_mixer only for the tests, which hold the game's sound decoding against
+# its decoder.
 test_packages=(
-  git libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev clang-format
+  libsdl2-mixer-dev git libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev clang-format
   xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox desktop-file-utils
 )
 if [[ -n $with_tests ]]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the game into a fresh prefix and starts it from a folder that has
-# nothing of the game in it: the replay tool runs on the installed Resources/,
-# and the installed game opens its window with its icon under a virtual X
-# display and ends on Escape with exit code 0.
+# nothing of the game in it: the installed replay tool finds the installed
+# Resources/ by itself (and so does the build's, beside its own), and the
+# installed game opens its window with its icon under a virtual X display and
+# ends on Escape with exit code 0.
 #   install_smoke.sh BUILD_DIR
 set -euo pipefail
 # shellcheck source=/dev/null
@@ -31,6 +32,7 @@ mkdir -p "$elsewhere"
 
 # What the prefix holds.
 [[ -x $prefix/bin/varkelo ]] || fail "no bin/varkelo"
+[[ -x $prefix/bin/varkelo-replay ]] || fail "no bin/varkelo-replay"
 pictures=$(find "$prefix/share/varkelo/Resources" -name '*.png' | wc -l)
 sounds=$(find "$prefix/share/varkelo/Resources" -name '*.mp3' | wc -l)
 echo "installed Resources/: $pictures pictures, $sounds sounds"
@@ -45,12 +47,21 @@ for size in 16 32 48 64 128 256; do
   [[ $(identify -format '%wx%h' "$icon") == "${size}x${size}" ]] || fail "$icon has the wrong size"
 done
 
-# The replay tool on the installed Resources/, started from elsewhere.
+# The replay tool on the installed Resources/, started from elsewhere: named
+# with --resources, and found by the installed tool itself, in a prefix moved
+# after it was installed.
 cd "$elsewhere"
-"$build_dir/bin/varkelo-replay" --trace --frames 30 --resources "$prefix/share/varkelo" >"$work/replay.out"
-loads=$(grep -c ' load\(Image\|Sound\) ' "$work/replay.out")
-echo "replay: $loads files loaded"
-[[ $loads -eq 115 ]] || fail "the replay did not load every file"
+replay_loads() {
+  "$@" --trace --frames 30 >"$work/replay.out" || fail "$* failed"
+  loads=$(grep -c ' load\(Image\|Sound\) ' "$work/replay.out")
+  echo "$*: $loads files loaded"
+  [[ $loads -eq 115 ]] || fail "the replay did not load every file"
+}
+replay_loads "$build_dir/bin/varkelo-replay" --resources "$prefix/share/varkelo"
+replay_loads "$build_dir/bin/varkelo-replay"
+mv "$prefix" "$work/moved"
+replay_loads "$work/moved/bin/varkelo-replay"
+mv "$work/moved" "$prefix"
 
 # The installed game itself.
 start_virtual_display "$work"

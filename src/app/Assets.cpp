@@ -1,6 +1,7 @@
 #include "app/Assets.h"
 
 #include <string>
+#include <vector>
 
 #include "core/AssetManifest.h"
 
@@ -22,6 +23,11 @@ void fillGlyphTable(GameState& g)
     }
 }
 
+std::string fullPicturePath(const PictureFiles& files, int i)
+{
+    return std::string(kResourcesFolder) + "Images/" + picturePath(files, i);
+}
+
 }  // namespace
 
 void loadAssets(GameState& g, Platform& platform)
@@ -30,14 +36,24 @@ void loadAssets(GameState& g, Platform& platform)
     for (const PictureFiles& files : kPictureFiles) {
         ImageHandle* handles = files.handles(g.assets);
         for (int i = 0; i < files.count; ++i) {
-            handles[i] =
-                platform.loadImage((resources + "Images/" + picturePath(files, i)).c_str());
+            handles[i] = platform.loadImage(fullPicturePath(files, i).c_str());
         }
     }
     fillGlyphTable(g);
     for (const SoundFile& file : kSoundFiles) {
         g.assets.*file.handle = platform.loadSound((resources + file.path).c_str());
     }
+}
+
+std::vector<std::string> picturePaths()
+{
+    std::vector<std::string> paths;
+    for (const PictureFiles& files : kPictureFiles) {
+        for (int i = 0; i < files.count; ++i) {
+            paths.push_back(fullPicturePath(files, i));
+        }
+    }
+    return paths;
 }
 
 }  // namespace varkelo

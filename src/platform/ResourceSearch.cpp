@@ -1,7 +1,10 @@
 #include "platform/ResourceSearch.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <system_error>
 
+#include "platform/LoadFailure.h"
 #include "platform/Utf8Path.h"
 
 namespace varkelo {
@@ -43,6 +46,30 @@ int chooseResourceFolder(const std::vector<SearchedFolder>& candidates,
         }
     }
     return -1;
+}
+
+void enterResourceFolderOf(const std::string& executableFolder)
+{
+    std::error_code failure;
+    const std::filesystem::path working = std::filesystem::current_path(failure);
+    std::vector<SearchedFolder> candidates =
+        resourceFolderCandidates(failure ? std::string(".") : utf8FromPath(working),
+                                 executableFolder, VARKELO_DATA_FROM_BIN);
+    const int chosen = chooseResourceFolder(candidates, [](const std::string& folder) {
+        std::error_code ignored;
+        return std::filesystem::is_directory(pathFromUtf8(folder) / "Resources", ignored);
+    });
+    if (chosen >= 0) {
+        candidates.resize(static_cast<std::size_t>(chosen) + 1);
+    }
+    if (chosen > 0) {
+        std::filesystem::current_path(pathFromUtf8(candidates.back().path), failure);
+        if (failure) {
+            std::fprintf(stderr, "Cannot change into %s, where Resources/ is\n",
+                         candidates.back().path.c_str());
+        }
+    }
+    rememberResourceSearch(std::move(candidates));
 }
 
 }  // namespace varkelo

@@ -28,4 +28,11 @@ std::vector<SearchedFolder> resourceFolderCandidates(const std::string& workingD
 int chooseResourceFolder(const std::vector<SearchedFolder>& candidates,
                          const std::function<bool(const std::string& folder)>& holdsResources);
 
+// Makes the first of the candidates that holds Resources/ the working
+// directory, so that the game's paths ("./Resources/...") find it wherever the
+// program was started from, and remembers the folders looked at for the
+// load-failure message. With none of them the working directory stays.
+// executableFolder is in UTF-8, "" when not known.
+void enterResourceFolderOf(const std::string& executableFolder);
+
 }  // namespace varkelo

@@ -1,3 +1,4 @@
+#include "app/Assets.h"
 #include "platform/sdl/ResourceFolder.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/StopSignals.h"
@@ -20,5 +21,7 @@ int main(int argc, char** argv)
     }
     varkelo::enterResourceFolder();
     varkelo::SdlPlatform platform;
+    // Decoded while the window and its OpenGL context are being made.
+    platform.decodePicturesAhead(varkelo::picturePaths());
     return varkelo::runProgram(platform, options);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/VoiceMixer.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {
@@ -79,12 +79,11 @@ struct OutputMeter {
     std::atomic<int> peak{0};
     std::atomic<int> buffers{0};
 
-    static void measure(void* data, Uint8* stream, int length)
+    static void measure(void* data, const std::int16_t* samples, int frames)
     {
         auto& meter = *static_cast<OutputMeter*>(data);
-        const auto* samples = reinterpret_cast<const Sint16*>(stream);
         int peak = 0;
-        for (int i = 0; i < length / 2; ++i) {
+        for (int i = 0; i < 2 * frames; ++i) {
             peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
         }
         meter.peak.store(std::max(meter.peak.load(), peak));
@@ -127,7 +126,7 @@ protected:
     }
     void TearDown() override
     {
-        Mix_SetPostMix(nullptr, nullptr);
+        VoiceMixer::tapOutput(nullptr, nullptr);
         platform_->closeWindow();
         platform_.reset();
     }
@@ -223,7 +222,7 @@ int belowCeiling(float volume)
 TEST_F(SdlAudio, VolumeIsALinearGainBeforeTheMasterStage)
 {
     OutputMeter meter;
-    Mix_SetPostMix(&OutputMeter::measure, &meter);
+    VoiceMixer::tapOutput(&OutputMeter::measure, &meter);
     const VoiceHandle voice = platform().playSound(tone_, true, 2.0f);
     EXPECT_EQ(meter.peakFromNow(), belowCeiling(2.0f));
     platform().setVoiceVolume(voice, 0.5f);
@@ -250,7 +249,7 @@ TEST_F(SdlAudio, VolumeIsALinearGainBeforeTheMasterStage)
 TEST_F(SdlAudio, ASumPastFullScaleIsLimitedNotClipped)
 {
     OutputMeter meter;
-    Mix_SetPostMix(&OutputMeter::measure, &meter);
+    VoiceMixer::tapOutput(&OutputMeter::measure, &meter);
     // Four voices at 2.5 sum to three times full scale.
     std::vector<VoiceHandle> voices;
     for (int i = 0; i < 4; ++i) {

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/picture/PictureFile.h"
 #include "platform/sdl/DisplayCheck.h"
@@ -118,6 +120,37 @@ TEST(DisplayCheck, OnlyADriverThatShowsNothingAndWasNotAskedForIsRefused)
         EXPECT_EQ(isInvisibleFallback(c.current, c.requested), c.refused)
             << (c.current ? c.current : "none") << " / " << (c.requested ? c.requested : "unset");
     }
+}
+
+// Pictures decoded ahead still fail in the order the game loads them: a
+// damaged one loaded before a missing one is the one named, and it fails
+// before the first sound is loaded.
+void loadAheadWithoutDisplay(const std::vector<std::string>& pictures, const std::string& sound)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    alarm(30);
+    SdlPlatform platform;
+    platform.decodePicturesAhead(pictures);
+    for (const std::string& path : pictures) {
+        platform.loadImage(path.c_str());
+    }
+    platform.loadSound(sound.c_str());
+    std::fprintf(stderr, "loads returned\n");
+    std::exit(0);
+}
+
+TEST_F(SdlPlatformLoadFailure, PicturesDecodedAheadFailInTheOrderTheyAreLoaded)
+{
+    const std::string good = folder_.file("good.png");
+    const std::string cut = folder_.file("cut.png");
+    writePicture(good, 200, 200);
+    writePicture(cut, 200, 200);
+    std::filesystem::resize_file(cut, 120);  // the header whole, the pixels not
+    EXPECT_EXIT(loadAheadWithoutDisplay({good, cut, folder_.file("missing.png")}, "none.mp3"),
+                ::testing::ExitedWithCode(1), "^テクスチャ「.*cut\\.png」");
+    EXPECT_EXIT(loadAheadWithoutDisplay({good, cut}, folder_.file("missing.mp3")),
+                ::testing::ExitedWithCode(1), "^テクスチャ「.*cut\\.png」");
 }
 
 TEST_F(SdlPlatformLoadFailure, MissingSoundEndsTheProgram)

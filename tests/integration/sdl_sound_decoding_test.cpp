@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -43,8 +44,20 @@ std::vector<std::int16_t> readAll(SoundStream& stream, int channels, std::size_t
 // loop; the effects are kept whole and unchanged.
 TEST(SoundDecoding, TheMusicStreamsAsTheWholeFileDecodesAndTheEffectsStayWhole)
 {
-    VoiceMixer mixer;
-    ASSERT_TRUE(mixer.openOffline());
+    // SDL2_mixer, the decoder the game's is held against, decodes for a
+    // stereo device of its own, which plays into nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    Mix_Init(MIX_INIT_MP3);
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    struct CloseMixer {
+        ~CloseMixer()
+        {
+            Mix_CloseAudio();
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    } closeMixer;
     int streamed = 0;
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(test::binDir()) / "Resources")) {

@@ -91,7 +91,9 @@ bool checkCombination(const Options& options, std::string& error)
 const char* fullUsageText()
 {
     return "usage: varkelo-replay [options]\n"
-           "  --resources DIR     folder that contains Resources/ (default: current directory)\n"
+           "  --resources DIR     folder that contains Resources/ (default: the current\n"
+           "                      directory, else the tool's own folder, else the\n"
+           "                      installed data folder)\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
            "  --frames N          stop after frame N, at most 5184000 (24 hours; default 600)\n"
            "  --input FILE        key script, '-' for standard input (default: no keys)\n"

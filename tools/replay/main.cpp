@@ -22,6 +22,8 @@
 #include "WavWriter.h"
 #include "app/Game.h"
 #include "core/StateChecksum.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/ResourceSearch.h"
 #include "platform/Utf8Path.h"
 #include "platform/headless/HeadlessPlatform.h"
 #ifdef _WIN32
@@ -177,8 +179,11 @@ int run(int argc, char** argv)
         }
     }
     std::error_code changed;
-    if (!options.resources.empty() &&
-        (std::filesystem::current_path(pathFromUtf8(options.resources), changed), changed)) {
+    if (options.resources.empty()) {
+        // As the game does: the working directory, the tool's own folder, then
+        // the installed data folder.
+        enterResourceFolderOf(executableFolder());
+    } else if (std::filesystem::current_path(pathFromUtf8(options.resources), changed), changed) {
         std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",
                      options.resources.c_str());
         return 2;

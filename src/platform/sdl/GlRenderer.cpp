@@ -131,6 +131,14 @@ void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int widt
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return;
     }
+    setImage(handle, keepPicture(std::move(rgba), width, height));
+}
+
+void GlRenderer::setImage(int handle, KeptPicture&& picture)
+{
+    if (handle <= 0 || picture.width < 0 || picture.height < 0) {
+        return;
+    }
     // Draws already recorded point into the pages as they are: put them on
     // the target first (or drop them when there is nothing to draw on yet).
     if (quadCount_ > 0) {
@@ -147,7 +155,7 @@ void GlRenderer::setImage(int handle, std::vector<std::uint8_t>&& rgba, int widt
     if (static_cast<std::size_t>(handle) >= pictures_.size()) {
         pictures_.resize(static_cast<std::size_t>(handle) + 1);
     }
-    pictures_[static_cast<std::size_t>(handle)] = keepPicture(std::move(rgba), width, height);
+    pictures_[static_cast<std::size_t>(handle)] = std::move(picture);
     layoutStale_ = true;
 }
 

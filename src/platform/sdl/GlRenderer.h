@@ -74,6 +74,8 @@ public:
     void setImage(int handle, const std::uint8_t* rgba, int width, int height);
     // The same, taking over the caller's texels (width x height x 4 bytes).
     void setImage(int handle, std::vector<std::uint8_t>&& rgba, int width, int height);
+    // A picture already kept as the renderer keeps it (see keepPicture).
+    void setImage(int handle, KeptPicture&& picture);
     bool hasImage(int handle) const;
 
     bool init(int width, int height, Target target, std::string& error);

@@ -9,6 +9,10 @@ namespace varkelo {
 
 namespace {
 
+// Pictures' texels of this size or more go back to the system as soon as
+// they are let go of.
+constexpr std::size_t kLargeTexels = 256 * 1024;
+
 // Writes one rectangle of a picture on the bound page at its placement, then
 // its border: each edge row and column once more outside it, and the corner
 // texels in the corners.
@@ -56,6 +60,35 @@ void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    // A picture whose every tile finds room lives on the pages alone once
+    // its last tile is written: its texels are let go of at once, so that
+    // the pictures' memory and the pages' never add up.
+    std::vector<int> tilesLeft(pictures.size(), 0);
+    std::vector<bool> placed(pictures.size(), true);
+    for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
+        const auto handle = static_cast<std::size_t>(layout.entries[entry].handle);
+        if (layout.atlas.placements[entry].page < 0) {
+            placed[handle] = false;
+        } else if (!pictures[handle].onPage) {
+            ++tilesLeft[handle];
+        }
+    }
+    auto letGo = [&](std::size_t handle) {
+        if (pictures[handle].width == 0 || !placed[handle] || pictures[handle].onPage) {
+            return;
+        }
+        const bool large = pictures[handle].rgba.capacity() >= kLargeTexels;
+        std::vector<std::uint8_t>().swap(pictures[handle].rgba);
+        pictures[handle].onPage = true;
+#ifdef __GLIBC__
+        // glibc keeps freed memory for itself unless asked to give it back.
+        if (large) {
+            malloc_trim(0);
+        }
+#else
+        (void)large;
+#endif
+    };
     for (std::size_t page = 0; page < layout.atlas.pages.size(); ++page) {
         const int pageWidth = layout.atlas.pages[page].width;
         const int pageHeight = layout.atlas.pages[page].height;
@@ -71,32 +104,23 @@ void uploadPages(std::vector<KeptPicture>& pictures, const PageLayout& layout,
                         GL_UNSIGNED_BYTE, kWhite);
         for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
             const AtlasPlacement& place = layout.atlas.placements[entry];
-            const KeptPicture& picture =
-                pictures[static_cast<std::size_t>(layout.entries[entry].handle)];
-            if (place.page != static_cast<int>(page) || picture.onPage) {
+            const auto handle = static_cast<std::size_t>(layout.entries[entry].handle);
+            if (place.page != static_cast<int>(page) || pictures[handle].onPage) {
                 continue;
             }
-            writeWithBorder(place, picture, layout.entries[entry].tile);
+            writeWithBorder(place, pictures[handle], layout.entries[entry].tile);
+            if (--tilesLeft[handle] == 0) {
+                letGo(handle);
+            }
         }
     }
-    // What found room lives on the pages now. The decoded pictures were
-    // large: give their memory back to the system.
-    std::vector<bool> placed(pictures.size(), true);
-    for (std::size_t entry = 0; entry < layout.entries.size(); ++entry) {
-        if (layout.atlas.placements[entry].page < 0) {
-            placed[static_cast<std::size_t>(layout.entries[entry].handle)] = false;
-        }
-    }
+    // Pictures with no tile to write (all of them empty) are on the pages
+    // as well.
     for (std::size_t handle = 0; handle < pictures.size(); ++handle) {
-        if (pictures[handle].width > 0 && placed[handle]) {
-            std::vector<std::uint8_t>().swap(pictures[handle].rgba);
-            pictures[handle].onPage = true;
+        if (tilesLeft[handle] == 0) {
+            letGo(handle);
         }
     }
-#ifdef __GLIBC__
-    // glibc keeps freed memory for itself unless asked to give it back.
-    malloc_trim(0);
-#endif
 }
 
 }  // namespace varkelo

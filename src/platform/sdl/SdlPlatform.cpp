@@ -1,9 +1,6 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <SDL_mixer.h>
-#endif
 
 #include <chrono>
 #include <cstdio>
@@ -23,10 +20,12 @@
 #include "platform/sdl/DisplayCheck.h"
 #include "platform/sdl/FrameDrawList.h"
 #include "platform/sdl/FramePacing.h"
+#include "platform/sdl/FullscreenToggle.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/PictureDecoding.h"
 #include "platform/sdl/RealWindowSize.h"
 #include "platform/sdl/ScaledPresenter.h"
 #include "platform/sdl/StopSignals.h"
@@ -76,6 +75,7 @@ struct SdlPlatform::Impl {
     Gamepads pads;
 
     WindowRequests requests;
+    FullscreenToggle fullscreen;
     // The last game frame's draws, shown again under the paused message.
     FrameDrawList lastGameFrame;
     bool inPausedFrame = false;
@@ -89,6 +89,10 @@ struct SdlPlatform::Impl {
     std::unordered_map<std::string, ImageHandle> imageHandles;
     int imageCount = 0;
     PictureBudget pictureBudget;
+    // Pictures decoded ahead, and those loaded but not handed to the
+    // renderer yet, in the order they were loaded.
+    PictureDecoding decodedAhead;
+    std::vector<std::pair<ImageHandle, std::string>> loadedAhead;
     std::unordered_map<std::string, SoundHandle> soundHandles;
     std::vector<PcmSound*> sounds;  // by handle - 1
 
@@ -199,8 +203,7 @@ struct SdlPlatform::Impl {
         return;
 #endif
         if (window != nullptr) {
-            SDL_SetWindowFullscreen(window,
-                                    isFullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            fullscreen.toggle(window);
             pausedPictureStale = true;
         }
     }
@@ -227,6 +230,22 @@ struct SdlPlatform::Impl {
             default:
                 break;
         }
+    }
+
+    // Hands the pictures decoded ahead to the renderer, in the order they
+    // were loaded; the first one that could not be decoded fails its load
+    // here, before anything later happens.
+    void settlePictures()
+    {
+        for (auto& [handle, path] : loadedAhead) {
+            KeptPicture picture;
+            std::string error;
+            if (!decodedAhead.take(path, picture, error)) {
+                failToLoad(AssetType::Picture, path);
+            }
+            renderer.setImage(handle, std::move(picture));
+        }
+        loadedAhead.clear();
     }
 
     [[noreturn]] void failToLoad(AssetType type, const std::string& path)
@@ -421,6 +440,7 @@ bool SdlPlatform::pumpMessages()
 void SdlPlatform::startFrame()
 {
     Impl& p = *impl_;
+    p.settlePictures();
     p.sampleKeys();
     // What is down as the game comes back was pressed or held while it
     // could not see it: it counts only once it has been let go.
@@ -439,6 +459,7 @@ void SdlPlatform::startFrame()
 void SdlPlatform::startPausedFrame()
 {
     Impl& p = *impl_;
+    p.settlePictures();
     p.sampleKeys();
     p.inPausedFrame = true;
     p.pausedSinceGameFrame = true;
@@ -480,6 +501,7 @@ void SdlPlatform::readKeys(std::uint8_t keys[kKeyCount])
 void SdlPlatform::finishFrame()
 {
     Impl& p = *impl_;
+    p.settlePictures();
     if (p.window == nullptr) {
         return;
     }
@@ -540,16 +562,32 @@ ImageHandle SdlPlatform::loadImage(const char* path)
     if (const auto known = p.imageHandles.find(path); known != p.imageHandles.end()) {
         return known->second;
     }
-    DecodedPicture picture;
-    std::string error;
-    if (!isReadableFile(path) || !takePictureFromBudget(p.pictureBudget, path) ||
-        !decodePicture(path, picture, error)) {
+    if (!isReadableFile(path) || !takePictureFromBudget(p.pictureBudget, path)) {
+        p.settlePictures();  // a picture loaded earlier fails first
         p.failToLoad(AssetType::Picture, path);
     }
     const ImageHandle handle = ++p.imageCount;
-    p.renderer.setImage(handle, std::move(picture.rgba), picture.width, picture.height);
     p.imageHandles.emplace(path, handle);
+    if (p.decodedAhead.has(path)) {
+        p.loadedAhead.emplace_back(handle, path);
+        return handle;
+    }
+    p.settlePictures();
+    DecodedPicture picture;
+    std::string error;
+    if (!decodePicture(path, picture, error)) {
+        p.failToLoad(AssetType::Picture, path);
+    }
+    p.renderer.setImage(handle, std::move(picture.rgba), picture.width, picture.height);
     return handle;
+}
+
+void SdlPlatform::decodePicturesAhead(const std::vector<std::string>& paths)
+{
+    // Beside the thread that makes the window; the driver's own threads
+    // only start drawing after that.
+    const unsigned cores = std::thread::hardware_concurrency();
+    impl_->decodedAhead.start(paths, static_cast<int>(cores < 2 ? 1 : cores > 4 ? 4 : cores));
 }
 
 SoundHandle SdlPlatform::loadSound(const char* path)
@@ -558,6 +596,7 @@ SoundHandle SdlPlatform::loadSound(const char* path)
     if (const auto known = p.soundHandles.find(path); known != p.soundHandles.end()) {
         return known->second;
     }
+    p.settlePictures();
     // Without a sound device nothing is decoded, but a file named .mp3 must
     // still be an MP3.
     if (!isReadableFile(path) || !holdsWhatItsNameSays(path)) {

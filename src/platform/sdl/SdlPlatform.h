@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -46,6 +48,10 @@ public:
     // Start button, a playback's P): reported by the next
     // takeWindowRequests like the P key.
     void requestPause();
+
+    // Begins decoding, on threads of their own, the pictures that the game
+    // will load by these paths, so that their load calls find them decoded.
+    void decodePicturesAhead(const std::vector<std::string>& paths);
 
     // With pacing off, finishFrame returns as soon as the picture is handed
     // over (for measuring frames); it is on by default.

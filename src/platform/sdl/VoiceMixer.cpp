@@ -1,10 +1,11 @@
 #include "platform/sdl/VoiceMixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/Mp3Length.h"
 #include "platform/audio/Mp3Stream.h"
@@ -30,20 +31,32 @@ VoiceMixer::~VoiceMixer()
 
 bool VoiceMixer::openDevice()
 {
-    // No format changes allowed: SDL converts to what we ask for, so decoded
-    // sounds and the device both have 16-bit stereo samples at the mix rate.
-    return Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kOutputChannels, kChunkFrames, nullptr, 0) ==
-           0;
+    // No format changes allowed: SDL converts to what we ask for, so the
+    // device takes 16-bit stereo samples at the mix rate, as the bank mixes.
+    SDL_AudioSpec wanted{};
+    wanted.freq = kMixRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kOutputChannels;
+    wanted.samples = kChunkFrames;
+    wanted.callback = &VoiceMixer::feed;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (device_ == 0) {
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
 bool VoiceMixer::openOffline()
 {
-    if (open_) {
-        return true;
+    // Decoding needs no device, and the owner pulls the mix with render().
+    if (!open_) {
+        offline_ = true;
+        open_ = true;
     }
-    offline_ = true;
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    return open();
+    return true;
 }
 
 bool VoiceMixer::open()
@@ -57,7 +70,6 @@ bool VoiceMixer::open()
     if (!subsystemStarted_ && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         subsystemStarted_ = true;
     }
-    Mix_Init(MIX_INIT_MP3);
     open_ = subsystemStarted_ && openDevice();
     if (!open_) {
         // No usable device: the dummy driver plays into nothing at the real
@@ -74,29 +86,17 @@ bool VoiceMixer::open()
         quiet.reset();
         reportNoSound();
     }
-    if (!open_) {
-        return false;
-    }
-    // The mixer's own channels stay unused: every sample comes from the bank.
-    Mix_AllocateChannels(0);
-    if (!offline_) {
-        Mix_HookMusic(&VoiceMixer::feed, this);
-        hooked_ = true;
-    }
-    return true;
+    return open_;
 }
 
 void VoiceMixer::close()
 {
-    if (open_) {
-        if (hooked_) {
-            Mix_HookMusic(nullptr, nullptr);
-            hooked_ = false;
-        }
-        Mix_CloseAudio();
-        Mix_Quit();
-        open_ = false;
+    if (device_ != 0) {
+        // Closing waits for the device's thread to leave the mix.
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
     }
+    open_ = false;
     if (subsystemStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
@@ -107,40 +107,64 @@ void VoiceMixer::close()
 
 PcmSound* VoiceMixer::decode(const char* path)
 {
-    // The mixer tells a file's kind by its first bytes: a file named .mp3
-    // must be an MP3.
+    // A file named .mp3 must be an MP3; the game's own decoder decodes it,
+    // as the WAV writer does.
     if (!holdsWhatItsNameSays(path)) {
         return nullptr;
     }
-    // The game's own files, as the WAV writer decodes them too; the mixer
-    // only decodes what is not an MP3 at the mix rate.
     if (std::unique_ptr<PcmSound> decoded = decodeSoundFile(path)) {
         return decoded.release();
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
-    if (chunk == nullptr) {
+    return decodeWave(path);
+}
+
+// Any other sound is a WAV file, converted by SDL to 16-bit samples at the
+// mix rate in its own channels, and kept as mono when both sides are alike.
+PcmSound* VoiceMixer::decodeWave(const char* path)
+{
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path, &spec, &data, &length) == nullptr) {
         return nullptr;
     }
-    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-    const std::size_t frames = chunk->alen / (kOutputChannels * sizeof(std::int16_t));
-    // The game's files are mono; decoded for a stereo device both sides are
-    // the same, and then one of them is all there is to keep.
-    bool same = true;
+    const int channels = spec.channels == 1 ? 1 : kOutputChannels;
+    SDL_AudioCVT convert;
+    std::vector<std::uint8_t> bytes;
+    const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
+                                        AUDIO_S16SYS, static_cast<Uint8>(channels), kMixRate);
+    if (built >= 0) {
+        bytes.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(convert.len_mult));
+        std::memcpy(bytes.data(), data, length);
+        convert.buf = bytes.data();
+        convert.len = static_cast<int>(length);
+    }
+    SDL_FreeWAV(data);
+    if (built < 0 || (built > 0 && SDL_ConvertAudio(&convert) != 0)) {
+        return nullptr;
+    }
+    const std::size_t converted = built > 0 ? static_cast<std::size_t>(convert.len_cvt) : length;
+    const std::size_t frames = converted / (static_cast<std::size_t>(channels) * 2);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    bool same = channels == 2;
     for (std::size_t frame = 0; frame < frames && same; ++frame) {
         same = samples[2 * frame] == samples[2 * frame + 1];
     }
-    auto* sound = new PcmSound;
-    sound->channels = same ? 1 : 2;
+    auto sound = std::make_unique<PcmSound>();
     if (same) {
+        sound->channels = 1;
         sound->samples.resize(frames);
         for (std::size_t frame = 0; frame < frames; ++frame) {
             sound->samples[frame] = samples[2 * frame];
         }
     } else {
-        sound->samples.assign(samples, samples + 2 * frames);
+        sound->channels = channels;
+        sound->samples.assign(samples, samples + frames * static_cast<std::size_t>(channels));
     }
-    Mix_FreeChunk(chunk);
-    return sound;
+    if (sound->samples.empty()) {
+        return nullptr;
+    }
+    return sound.release();
 }
 
 }  // namespace varkelo

@@ -7,8 +7,8 @@
 
 namespace varkelo {
 
-// Sound voices on the sound device: SDL2_mixer opens the device, the game's
-// own decoder (platform/audio) decodes the files, and our voice bank (fixed
+// Sound voices on the sound device: SDL opens the device, the game's own
+// decoder (platform/audio) decodes the files, and our voice bank (fixed
 // voices, a gain of ours per voice that may go above 1.0, and the master
 // stage) makes every sample the device plays. Handles rise from 1 and are
 // never reused.
@@ -59,14 +59,22 @@ public:
     // call (1 when it did not limit).
     float takeLowestGain();
 
+    // Sees every buffer handed to the sound device, after the master stage,
+    // on the device's thread (tests measure what is played with it); nullptr
+    // stops it.
+    using OutputTap = void (*)(void* data, const std::int16_t* samples, int frames);
+    static void tapOutput(OutputTap tap, void* data);
+
 private:
     bool openDevice();
+    static PcmSound* decodeWave(const char* path);
     static void feed(void* data, std::uint8_t* stream, int length);
 
     bool open_ = false;
     bool offline_ = false;
     bool subsystemStarted_ = false;
     bool hooked_ = false;
+    std::uint32_t device_ = 0;  // SDL's audio device, 0 when none is open
     bool held_ = false;
     // The device's thread mixes while the game starts and stops voices.
     mutable std::mutex lock_;

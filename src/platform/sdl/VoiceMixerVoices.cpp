@@ -1,5 +1,6 @@
 // The voices of the mixer, the same behind every device: the desktop's
 // (VoiceMixer.cpp) and the browser's (platform/web/VoiceMixerWeb.cpp).
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -90,11 +91,29 @@ void VoiceMixer::holdAll(bool held)
 }
 
 // Runs on the device's thread for every buffer it plays.
+namespace {
+
+std::atomic<VoiceMixer::OutputTap> outputTap{nullptr};
+std::atomic<void*> outputTapData{nullptr};
+
+}  // namespace
+
+void VoiceMixer::tapOutput(OutputTap tap, void* data)
+{
+    outputTap.store(nullptr);
+    outputTapData.store(data);
+    outputTap.store(tap);
+}
+
 void VoiceMixer::feed(void* data, std::uint8_t* stream, int length)
 {
     auto& mixer = *static_cast<VoiceMixer*>(data);
     const int frames = length / (kOutputChannels * static_cast<int>(sizeof(std::int16_t)));
-    mixer.render(reinterpret_cast<std::int16_t*>(stream), frames);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    mixer.render(samples, frames);
+    if (const OutputTap tap = outputTap.load(); tap != nullptr) {
+        tap(outputTapData.load(), samples, frames);
+    }
 }
 
 }  // namespace varkelo
