@@ -81,18 +81,23 @@
 
   // The stick's size and the buttons' cell follow the room the layout gives.
   let stickRadius = 60;
+  let stickRest = 0;
   function sizeControls() {
     const stickRoom = Math.min(stickZone.clientWidth, stickZone.clientHeight, 180);
     stickRadius = Math.max(24, Math.floor(stickRoom * 0.38));
     stickZone.style.setProperty('--stick', stickRadius * 2 + 'px');
-    // Three cells a side, with a margin of 4 px and gaps of 6 px.
-    const room = Math.min(buttonPanel.clientWidth - 8, buttonPanel.clientHeight - 8);
+    // Three cells a side, with gaps of 6 px, a margin of 4 px and 16 px below.
+    const room = Math.min(buttonPanel.clientWidth - 8, buttonPanel.clientHeight - 24);
     const cell = Math.max(36, Math.min(Math.floor((room - 12) / 3), 86));
     buttonPanel.style.setProperty('--cell', cell + 'px');
+    // The buttons stand at the bottom of their side, where the thumb is, and
+    // the stick rests at their height.
+    stickRest = Math.max(stickRadius + 8, stickZone.clientHeight - 16 - (3 * cell + 12) / 2);
+    if (!stickBase.classList.contains('held')) restStick();
   }
   function restStick() {
     stickBase.style.left = '50%';
-    stickBase.style.top = '50%';
+    stickBase.style.top = stickRest + 'px';
     stickKnob.style.transform = '';
     stickBase.classList.remove('held');
   }

@@ -370,6 +370,8 @@ try:
     check('one build\'s files are kept', bool(kept) and len(kept) == 1 and kept[0].startswith('varkelo-'), str(kept))
     if not kept:
         raise SystemExit('the offline checks need the kept files')
+    errors = cdp('Page.getInstallabilityErrors', {}).get('installabilityErrors')
+    check('the browser finds the page installable', errors == [], str(errors)[:300])
     server.stop()
     emulate(400, 800, 2)
     driver.get(site)
