@@ -28,6 +28,11 @@ export LSAN_OPTIONS=suppressions=$here/tests/sanitize/leaks.supp:print_suppressi
 # ("LeakSanitizer has encountered a fatal error" after the tests passed):
 # under the sanitizers the driver draws on the calling thread instead.
 export LP_NUM_THREADS=0
+# With no session bus named, SDL's start-up has the bus library start one,
+# from a child forked inside the sanitized game, and now and then that child
+# never answers: the window tests then wait for a window that never opens. A
+# bus that is not there fails at once.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/varkelo-no-session-bus
 
 "$here/tests/sanitize/soak.sh" "$build/bin"
 cd "$build"

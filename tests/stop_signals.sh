@@ -3,8 +3,8 @@
 # SIGHUP (its terminal closed) and SIGQUIT in play quit cleanly with exit code
 # 0 and a whole recording, SIGPIPE is ignored, SIGHUP ignored from the start
 # (nohup) stays ignored, a recording cut off by SIGKILL still plays and
-# verifies, SIGTERM ends the game promptly while the load-failure message box
-# is open, and without any display the game says so and exits 1 instead of
+# verifies, SIGTERM, SIGHUP and the OK button end the game promptly while the
+# load-failure message box is open, leaving no recording, and without any display the game says so and exits 1 instead of
 # running where no one sees it.
 #   stop_signals.sh BIN_DIR
 set -uo pipefail
@@ -98,7 +98,10 @@ for signal in TERM INT HUP QUIT; do
   check_recording "SIG$signal"
   [[ $replayed == 0 ]] || fail "SIG$signal: the replay tool ended with $replayed"
   tail -n 1 "$recording" | grep -q '^# end [0-9]*$' || fail "SIG$signal: no end line"
-  [[ ! -s $work/replay.log ]] || fail "SIG$signal: the tool said $(cat "$work/replay.log")"
+  # Only the line that says what the tool checked.
+  [[ $(wc -l <"$work/replay.log") == 1 ]] &&
+    grep -q '^varkelo-replay: .*\.rec: \(verified\|nothing was verified\): ' "$work/replay.log" ||
+    fail "SIG$signal: the tool said $(cat "$work/replay.log")"
 done
 
 # SIGPIPE changes nothing; nor does SIGHUP when it was ignored at the start.
@@ -139,20 +142,35 @@ grep -q '^varkelo-replay: .*: the recording is cut off after line [0-9]*, frame 
   "$work/replay.log" || fail "SIGKILL: the tool did not say where the recording was cut off"
 
 # A copy of the game without one picture: the message box waits for a click.
-data=$work/data
+# However the box ends (SIGTERM, the terminal closed, its OK button), the game ends
+# promptly with exit code 1 and leaves no recording: not one frame ran.
 mkdir -p "$work/broken"
 cp "$bin_dir/varkelo" "$work/broken/"
 cp -r "$bin_dir/Resources" "$work/broken/"
 rm "$work/broken/Resources/Images/Game/gameUI.png"
-start_game "$work/broken" "Not found texture"
-kill -s TERM "$game_pid"
-wait_for_end
-echo "SIGTERM with the message box open: $status"
-[[ $status == 1 ]] || fail "SIGTERM with the message box open ended with $status"
-[[ $status == running ]] && kill -KILL "$game_pid"
-sleep 0.2
-DISPLAY=$display xwininfo -root -tree | grep -q '"Not found texture": ' &&
-  fail "the message box is still open"
+for ending in TERM HUP OK; do
+  data=$work/data-box-$ending
+  start_game "$work/broken" "Not found texture"
+  sleep 0.5
+  if [[ $ending == OK ]]; then
+    # Its one button, in the middle of its bottom row.
+    box=$(DISPLAY=$display xwininfo -root -tree |
+      sed -n 's/^ *\(0x[0-9a-f]*\) "Not found texture": ()  \([0-9]*\)x\([0-9]*\)+.*/\1 \2 \3/p')
+    read -r id width height <<<"$box"
+    DISPLAY=$display xdotool mousemove --window "$id" $((width / 2)) $((height - 25)) click 1
+  else
+    kill -s "$ending" "$game_pid"
+  fi
+  wait_for_end
+  echo "$ending with the message box open: $status"
+  [[ $status == 1 ]] || fail "$ending with the message box open ended with $status"
+  [[ $status == running ]] && kill -KILL "$game_pid"
+  sleep 0.2
+  DISPLAY=$display xwininfo -root -tree | grep -q '"Not found texture": ' &&
+    fail "$ending: the message box is still open"
+  left=$(find "$data" -name '*.rec' 2>/dev/null)
+  [[ -z $left ]] || fail "$ending with the message box open left a recording: $left"
+done
 
 # No display at all, and no driver asked for by name.
 (cd "$bin_dir" &&

@@ -97,11 +97,34 @@ std::string commentKeyword(const std::string& line)
     return w.empty() ? std::string() : w[0];
 }
 
-// A comment only a recording has: its header, a checksum or its end.
+// A comment only a recording has: its header, a checksum or its end; or
+// one that looks like a damaged header (its first word starts with
+// "varkelo", or a word is one of the header's fields). A damaged recording
+// is then refused as one, not taken for a plain key script.
 bool isRecordingLine(const std::string& line)
 {
     const std::string keyword = commentKeyword(line);
-    return keyword == "varkelo-recording" || keyword == "checksum" || keyword == "end";
+    if (keyword == "checksum" || keyword == "end") {
+        return true;
+    }
+    std::string lower = keyword.substr(0, 7);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (lower == "varkelo") {
+        return true;
+    }
+    if (keyword.empty()) {
+        return false;
+    }
+    for (const std::string& word : words(line.substr(line.find('#') + 1))) {
+        for (const char* field : {"seed=", "version=", "start="}) {
+            if (word.rfind(field, 0) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // "name=value" -> value, or false when the word is not that key.
@@ -552,13 +575,14 @@ bool parseKeyScript(const std::string& text, Recording& recording, std::string& 
     recording = Recording{};
     Parser parser(recording);
     parseText(text, parser);
-    if (parser.badEvent().line != 0) {
-        error = "bad key script line " + std::to_string(parser.badEvent().line) + ": " +
-                shownLine(parser.badEvent().text);
-        return false;
-    }
-    // A plain key script is held to its events alone.
+    // A plain key script is held to its events alone; a recording to all of
+    // a recording's rules, its first bad line named as the game names it.
     if (!parser.holdsRecordingLines()) {
+        if (parser.badEvent().line != 0) {
+            error = "bad key script line " + std::to_string(parser.badEvent().line) + ": " +
+                    shownLine(parser.badEvent().text);
+            return false;
+        }
         return true;
     }
     if (parser.badRecording().line != 0) {
@@ -605,6 +629,51 @@ std::string shownLine(const std::string& line)
     }
     if (line.size() > kShownLength) {
         shown += "...";
+    }
+    return shown;
+}
+
+std::string shownName(const std::string& name)
+{
+    std::string shown;
+    auto escape = [&](unsigned char byte) {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        shown += escaped;
+    };
+    for (std::size_t i = 0; i < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte == '\\') {
+            shown += "\\\\";
+            ++i;
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7f) {
+            shown += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 letter passes; the C1 controls (U+0080 to U+009F)
+        // and anything malformed are escaped byte by byte.
+        const int length = byte >= 0xc2 && byte <= 0xdf   ? 2
+                           : byte >= 0xe0 && byte <= 0xef ? 3
+                           : byte >= 0xf0 && byte <= 0xf4 ? 4
+                                                          : 0;
+        std::uint32_t code = length == 2 ? byte & 0x1fu : length == 3 ? byte & 0x0fu : byte & 0x07u;
+        bool whole = length > 0 && i + static_cast<std::size_t>(length) <= name.size();
+        for (int k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(name[i + static_cast<std::size_t>(k)]);
+            whole = (next & 0xc0) == 0x80;
+            code = (code << 6) | (next & 0x3fu);
+        }
+        const std::uint32_t lowest = length == 2 ? 0xa0 : length == 3 ? 0x800 : 0x10000;
+        if (whole && code >= lowest && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff)) {
+            shown.append(name, i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        } else {
+            escape(byte);
+            ++i;
+        }
     }
     return shown;
 }

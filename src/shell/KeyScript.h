@@ -31,7 +31,9 @@
 // three for comments, so a recording stays a valid key script.
 //
 // A file that holds any of the three (a comment whose first word is
-// varkelo-recording, checksum or end) is a recording, and is held to all of
+// varkelo-recording, checksum or end), or a line that looks like a damaged
+// header (a comment whose first word starts with "varkelo", or with a word
+// seed=, version= or start=), is a recording, and is held to all of
 // a recording's rules: the header on line 1 from its first byte; a checksum
 // for every 600th frame before the end frame, one a frame, in rising order;
 // nothing after the frame in which Escape ends the run; at most 24 hours of
@@ -47,9 +49,10 @@ constexpr int kChecksumInterval = 600;  // frames between checksum lines
 // 24 hours at 60 frames a second: the longest run a recording, a playback
 // or the replay tool's --frames may ask for.
 constexpr int kMaxFrames = 5'184'000;
-// The largest key script or recording read. A one-hour run of real play is
-// well under 1 MB, and one with a key changing in every single frame about
-// 3 MB; 64 MiB holds more than 20 such hours and still reads in moments.
+// The largest key script or recording read, and written: the recorder ends
+// a recording before it would pass this. A one-hour run of real play is well
+// under 1 MB, and one with a key changing in every single frame about 3.9 MB;
+// 64 MiB holds about 17 such hours and still reads in moments.
 constexpr long long kMaxScriptBytes = 64LL * 1024 * 1024;
 
 struct KeyEvent {
@@ -93,9 +96,10 @@ bool isRecordingText(const std::string& text);
 // line (Recording::cutOff).
 bool parseRecording(const std::string& text, Recording& recording, std::string& error);
 
-// Reads the same text as the replay tool takes it: first every event line
-// must be one ("bad key script line N: event"), and then, when the text has
-// a recording header, the whole must be a recording, as for parseRecording.
+// Reads the same text as the replay tool takes it: a plain key script is
+// held to its events ("bad key script line N: event"), and a text with any
+// recording line (isRecordingText) to all of a recording's rules, with the
+// same message as parseRecording's.
 bool parseKeyScript(const std::string& text, Recording& recording, std::string& error);
 
 // The key script's name of a scan code: ESCAPE, 1, 2, 3, W, A, S, D, LSHIFT,
@@ -106,6 +110,9 @@ const char* scriptKeyName(int code, char* buffer);
 // A line of the file as messages show it: bytes outside printable ASCII as
 // \xNN (a backslash as \\), and cut after 80 characters with "...".
 std::string shownLine(const std::string& line);
+// A name (a file's, a folder's, a version) as messages show it, whole:
+// control bytes, and bytes that are not UTF-8, as \xNN (a backslash as \\).
+std::string shownName(const std::string& name);
 
 // Reads a key script or recording: only a regular file, of at most
 // kMaxScriptBytes, in bounded reads; "-" reads standard input, under the

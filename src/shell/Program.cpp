@@ -57,23 +57,33 @@ bool readRecording(const std::string& file, Recording& recording)
 
 int readCommandLine(int argc, char** argv, ProgramOptions& options)
 {
+    // The whole command line is read before anything is done: a bad option
+    // is refused even beside --help, as the replay tool refuses it.
+    bool help = false;
+    const char* playFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--no-record") {
             options.record = false;
         } else if (option == "--play" && i + 1 < argc) {
-            options.playback = std::make_unique<Recording>();
-            if (!readRecording(argv[++i], *options.playback)) {
-                return 2;
-            }
+            playFile = argv[++i];
         } else if (option == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
+            help = true;
         } else {
             std::fprintf(stderr, "varkelo: %s: %s\n",
                          option == "--play" ? "option --play needs a file" : "unknown option",
-                         option.c_str());
+                         shownLine(option).c_str());
             std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (playFile != nullptr) {
+        options.playback = std::make_unique<Recording>();
+        if (!readRecording(playFile, *options.playback)) {
             return 2;
         }
     }
@@ -91,9 +101,9 @@ int runProgram(Platform& platform, const ProgramOptions& options)
     }
     const auto recorder = std::make_unique<Recorder>();
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    recorder->start(recordingFolder(), seed, gameVersion(),
-                    std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    return runGame(platform, seed, recorder.get());
+    const RecordingStart start{recordingFolder(), gameVersion(),
+                               std::chrono::duration_cast<std::chrono::milliseconds>(now).count()};
+    return runGame(platform, seed, recorder.get(), &start);
 }
 
 }  // namespace varkelo

@@ -1,5 +1,6 @@
 #include "shell/Recorder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,18 @@
 #include "shell/RecordingSystem.h"
 
 namespace varkelo {
+
+namespace {
+
+// The most one frame adds: a line for every key of the keyboard, its
+// checksum line, and a crash's two last lines.
+constexpr std::int64_t kFrameRoom = 8 * 1024;
+static_assert(kKeyCount * sizeof "5184000 down LSHIFT\n" + 2 * 64 < kFrameRoom);
+
+const std::string kDayLong =
+    "the run has lasted 24 hours (" + std::to_string(kMaxFrames) + " frames)";
+
+}  // namespace
 
 Recorder::~Recorder()
 {
@@ -29,8 +42,11 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     // digits, ".rec" and the closing zero.
     nextPath_.assign(folder.size() + 48, '\0');
     if (folder.empty()) {
-        errno = ENOENT;
-        fail("there is no folder for recordings (neither XDG_DATA_HOME nor HOME is set)");
+        std::fputs(
+            "varkelo: this run is not recorded: there is no folder for recordings "
+            "(neither XDG_DATA_HOME nor HOME is set); the game goes on without a "
+            "recording\n",
+            stderr);
         return false;
     }
     std::error_code failure;
@@ -81,6 +97,14 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     used_ = 0;
     written_ = 0;
     endLineAt_ = -1;
+    writingFrom_ = -1;
+    writtenFrame_ = 0;
+    writtenBest_ = 0;
+    ending_ = false;
+    renameSaid_ = false;
+    // Past the file-size limit a write then fails, as on a full disk,
+    // instead of ending the game.
+    keepRunningPastFileSizeLimit();
     append(header);
     flush();
     if (active()) {
@@ -94,21 +118,33 @@ void Recorder::afterFrame(const GameState& g)
     if (fd_ < 0 || g.frameCount == frame_) {
         return;
     }
+    if (ending_) {
+        // Once a second, the end line is tried again: there may be room now.
+        if (g.frameCount % 60 == 0) {
+            writeEndLine();
+        }
+        return;
+    }
     if (g.frameCount > kMaxFrames) {
-        stop();  // a frame past the limit goes in no recording
+        stop(kDayLong);  // a frame past the limit goes in no recording
+        return;
+    }
+    // Room for this frame's lines and a crashing frame's after them: the file
+    // stays a size both readers take.
+    if (written_ + static_cast<std::int64_t>(used_) + 2 * kFrameRoom > kMaxScriptBytes) {
+        stop("the recording has reached " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
+             " MiB at frame " + std::to_string(frame_) + ", the most a recording may hold");
         return;
     }
     game_ = &g;
     frame_ = g.frameCount;
     appendKeyChanges(g.keys.current, frame_);
-    if (frame_ % kChecksumInterval == 0) {
+    const bool checksumDue = frame_ % kChecksumInterval == 0;
+    if (checksumDue) {
         char line[64];
         const int length = std::snprintf(line, sizeof line, "# checksum %d %016llx\n", frame_,
                                          static_cast<unsigned long long>(stateChecksum(g)));
         append(line, static_cast<std::size_t>(length));
-        // Out every ten seconds too: a run that is killed outright loses
-        // little, and the file shows how far the run has come.
-        flush();
     }
     if (g.scene != SceneId::Title) {
         // Unsaturated: past the shown score's limit a better run still gets a
@@ -119,28 +155,38 @@ void Recorder::afterFrame(const GameState& g)
             nameFile(best_);
         }
     }
-    if (g.scene != scene_) {
-        scene_ = g.scene;
+    const bool sceneChanged = g.scene != scene_;
+    scene_ = g.scene;
+    // Out every ten seconds too (a run that is killed outright loses little,
+    // and the file shows how far the run has come), and before the buffer
+    // could not take a whole frame more: the file always ends with a frame.
+    if (checksumDue || sceneChanged || used_ + kFrameRoom > sizeof buffer_) {
         flush();
+    }
+    if (sceneChanged) {
         rename();
     }
-    if (frame_ == kMaxFrames) {
-        stop();
+    if (frame_ == kMaxFrames && fd_ >= 0) {
+        stop(kDayLong);
     }
 }
 
-void Recorder::stop()
+void Recorder::stop(const std::string& why)
 {
-    std::fprintf(stderr,
-                 "varkelo: the run has lasted 24 hours (%d frames): its recording ends here, and "
-                 "the game goes on without one\n",
-                 kMaxFrames);
+    std::fprintf(stderr, "varkelo: %s: its recording ends here, and the game goes on without one\n",
+                 why.c_str());
     finish();
 }
 
 void Recorder::finish()
 {
     if (fd_ < 0) {
+        return;
+    }
+    if (ending_) {
+        if (!writeEndLine()) {
+            closeFinished();  // cut off where the write failed: it still plays
+        }
         return;
     }
     if (frame_ == 0) {
@@ -155,26 +201,39 @@ void Recorder::finish()
     appendNumber(static_cast<std::uint64_t>(frame_));
     append("\n");
     flush();
-    // Renamed while still open, and so locked: no other game's trim can
-    // take it between the two.
+    if (fd_ >= 0 && !ending_) {
+        closeFinished();
+    }
+}
+
+void Recorder::closeFinished()
+{
+    // Renamed while still open, and so locked: no other game's trim can take
+    // it between the two.
     rename();
     if (fd_ < 0) {
         return;
     }
     stopFlushOnCrash(this);
-    if (!closeFile(fd_)) {
-        fd_ = -1;
-        fail("cannot write the file");
+    const bool closed = closeFile(fd_);
+    const int error = errno;
+    fd_ = -1;
+    ending_ = false;
+    if (crashing_) {
+        return;  // no stdio and no trim inside a signal handler
+    }
+    if (!closed) {
+        std::fprintf(stderr, "varkelo: the recording %s may be cut off: closing it failed: %s\n",
+                     shownName(path()).c_str(), std::strerror(error));
         return;
     }
-    fd_ = -1;
     const char* slash = std::strrchr(path_.data(), '/');
     trimRecordingFolder(folder_, slash != nullptr ? slash + 1 : path_.data());
 }
 
 void Recorder::writeOut()
 {
-    if (fd_ < 0 || frame_ == 0 || (endLineAt_ >= 0 && used_ == 0)) {
+    if (fd_ < 0 || ending_ || frame_ == 0 || (endLineAt_ >= 0 && used_ == 0)) {
         rename();
         return;
     }
@@ -184,7 +243,7 @@ void Recorder::writeOut()
     appendNumber(static_cast<std::uint64_t>(frame_));
     append("\n");
     flush();
-    if (fd_ < 0) {
+    if (fd_ < 0 || ending_) {
         return;
     }
     endLineAt_ = endLine;
@@ -197,6 +256,17 @@ void Recorder::writeOnCrash(int signal)
         return;
     }
     crashing_ = true;
+    if (ending_) {
+        finish();
+        return;
+    }
+    // Crashed in the middle of a write: what part of the buffer went in is
+    // not known, so the file goes back to where the write began and the
+    // whole buffer goes in again.
+    if (writingFrom_ >= 0 && used_ > 0 && cutFile(fd_, writingFrom_)) {
+        written_ = writingFrom_;
+    }
+    writingFrom_ = -1;
     // The crashing frame had read its keys: they go in, so that a replay
     // of the recording reaches the same frame with the same keys.
     if (game_ != nullptr && game_->frameCount > frame_) {
@@ -205,15 +275,8 @@ void Recorder::writeOnCrash(int signal)
     }
     append("# the game ended on signal ");
     appendNumber(static_cast<std::uint64_t>(signal));
-    append("\n# end ");
-    appendNumber(static_cast<std::uint64_t>(frame_));
     append("\n");
-    flush();
-    rename();
-    if (fd_ >= 0) {
-        closeFile(fd_);
-        fd_ = -1;
-    }
+    finish();
 }
 
 void Recorder::append(const char* text, std::size_t length)
@@ -265,20 +328,31 @@ void Recorder::appendKeyChanges(const std::uint8_t keys[kKeyCount], int frame)
 
 void Recorder::flush()
 {
-    if (fd_ >= 0 && used_ > 0) {
+    if (fd_ >= 0 && used_ > 0 && !ending_) {
         // The run went on after writeOut: its end line goes.
         if (endLineAt_ >= 0) {
             if (cutFile(fd_, endLineAt_)) {
                 written_ = endLineAt_;
                 endLineAt_ = -1;
             } else {
-                fail("cannot write the file");
+                failWrite();
             }
         }
-        if (fd_ >= 0 && writeAll(fd_, buffer_, used_)) {
-            written_ += static_cast<std::int64_t>(used_);
-        } else if (fd_ >= 0) {
-            fail("cannot write the file");
+        if (fd_ >= 0 && !ending_) {
+            writingFrom_ = written_;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            const bool wrote = writeAll(fd_, buffer_, used_);
+            if (wrote) {
+                written_ += static_cast<std::int64_t>(used_);
+                writtenFrame_ = frame_;
+                writtenBest_ = best_;
+                used_ = 0;
+            }
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            writingFrom_ = -1;
+            if (!wrote) {
+                failWrite();
+            }
         }
     }
     used_ = 0;
@@ -286,6 +360,76 @@ void Recorder::flush()
     if (fd_ >= 0 && fileIsGone(fd_)) {
         failGone();
     }
+}
+
+void Recorder::failWrite()
+{
+    const int error = errno;
+    used_ = 0;
+    if (endLineAt_ >= 0) {
+        // writeOut's end line is still in place: the file is whole to there.
+        endLineAt_ = -1;
+        best_ = writtenBest_;
+        nameFile(best_);
+        closeFinished();
+    } else if (writtenFrame_ == 0) {
+        // Not one frame is in the file: there is nothing to keep.
+        stopFlushOnCrash(this);
+        closeFile(fd_);
+        fd_ = -1;
+        deleteFile(path_.data());
+    } else {
+        // The part of the buffer that went in goes: the file ends with the
+        // last frame written whole, and waits for its end line.
+        ending_ = true;
+        frame_ = writtenFrame_;
+        best_ = writtenBest_;
+        nameFile(best_);
+        if (!cutFile(fd_, written_)) {
+            closeFinished();  // a half line at its end is left out when it is read
+        }
+    }
+    if (crashing_) {
+        return;  // no stdio inside a signal handler
+    }
+    if (fd_ >= 0 || writtenFrame_ > 0) {
+        std::fprintf(stderr,
+                     "varkelo: the recording stops at frame %d: cannot write the file %s: %s; "
+                     "the file keeps the run up to there, and the game goes on without "
+                     "recording the rest\n",
+                     writtenFrame_, shownName(path()).c_str(), std::strerror(error));
+    } else {
+        std::fprintf(stderr,
+                     "varkelo: this run is not recorded: cannot write the file %s: %s; the game "
+                     "goes on without a recording\n",
+                     shownName(path()).c_str(), std::strerror(error));
+    }
+    if (fd_ >= 0) {
+        writeEndLine();  // cutting may have made the room
+    }
+}
+
+bool Recorder::writeEndLine()
+{
+    // As appendNumber does, with no buffer: the gathered lines are gone.
+    char line[32] = "# end ";
+    std::size_t length = 6;
+    char digits[16];
+    int count = 0;
+    for (auto value = static_cast<unsigned int>(frame_); count == 0 || value != 0; value /= 10) {
+        digits[count++] = static_cast<char>('0' + value % 10);
+    }
+    while (count > 0) {
+        line[length++] = digits[--count];
+    }
+    line[length++] = '\n';
+    if (!writeAll(fd_, line, length)) {
+        cutFile(fd_, written_);  // a part of the line that went in goes
+        return false;
+    }
+    written_ += static_cast<std::int64_t>(length);
+    closeFinished();
+    return true;
 }
 
 void Recorder::rename()
@@ -298,6 +442,11 @@ void Recorder::rename()
         std::memcpy(path_.data(), nextPath_.data(), path_.size());
     } else if (fileIsGone(fd_)) {
         failGone();
+    } else if (!renameSaid_ && !crashing_) {
+        renameSaid_ = true;
+        const int error = errno;
+        std::fprintf(stderr, "varkelo: the recording keeps the name %s: it cannot be renamed: %s\n",
+                     shownName(path()).c_str(), std::strerror(error));
     }
 }
 
@@ -308,14 +457,15 @@ void Recorder::fail(const char* what)
     if (fd_ >= 0) {
         closeFile(fd_);
         fd_ = -1;
-        deleteFile(path_.data());  // a recording that stops short would only be refused
+        deleteFile(path_.data());
     }
     used_ = 0;
     if (!crashing_) {  // no stdio inside a signal handler
         std::fprintf(stderr,
                      "varkelo: this run is not recorded: %s %s: %s; the game goes on without "
                      "a recording\n",
-                     what, path()[0] != '\0' ? path() : folder_.c_str(), std::strerror(error));
+                     what, shownName(path()[0] != '\0' ? path() : folder_).c_str(),
+                     std::strerror(error));
     }
 }
 
@@ -329,7 +479,7 @@ void Recorder::failGone()
         std::fprintf(stderr,
                      "varkelo: this run is not recorded: its file %s was deleted, or the folder "
                      "that held it; the game goes on without a recording\n",
-                     path());
+                     shownName(path()).c_str());
     }
 }
 

@@ -13,19 +13,25 @@ namespace varkelo {
 
 // Writes the recording of one run: the header, every change of the keys the
 // game read, by frame, a checksum line every 600 frames, and the end line.
-// Lines gather in a fixed buffer that is written out when it fills, with
-// every checksum line, at every scene change and at the end; nothing is
-// allocated per frame. The file is
-// named by the start time and the best score reached, and is renamed as the
-// best score rises. A failure to write, and a file or folder deleted while
-// the run is recorded, are said once on standard error, and the game plays on
-// without a recording. The file is locked while it is written, so that no
-// other running game's trim deletes it. A run stops being recorded at 24
-// hours of frames (kMaxFrames): the recording ends there, and says so once. A
-// crash (a fatal signal) still writes out what was gathered, with the
-// crashing frame's keys and an end line (see CrashFlush.h); finishing trims
-// the folder (RecordingFolder.h), keeping this recording. The system calls it
-// makes are those of RecordingSystem.h. Paths of any length are held.
+// Lines gather in a fixed buffer that is written out, always at the end of a
+// frame, when it runs short of room for another frame's lines, with every
+// checksum line, at every scene change and at the end; nothing is allocated
+// per frame. The file is named by the start time and the best score reached,
+// and is renamed as the best score rises.
+//
+// A write that fails (a full disk, the file-size limit) is said once, and
+// the game plays on without recording the rest: the file keeps the frames
+// written whole before it, and gets its end line as soon as there is room
+// again, or at the end of the run (failing that it stays a cut-off
+// recording, which plays). A file or folder deleted while the run is
+// recorded is said once too. The file is locked while it is written, so that
+// no other running game's trim deletes it. A recording ends, saying so once,
+// at 24 hours of frames (kMaxFrames) and before it would pass the readers'
+// limit (kMaxScriptBytes). A crash (a fatal signal), even in the middle of a
+// write, still writes out what was gathered, with the crashing frame's keys
+// and an end line (see CrashFlush.h); finishing trims the folder
+// (RecordingFolder.h), keeping this recording. The system calls it makes are
+// those of RecordingSystem.h. Paths of any length are held.
 class Recorder {
 public:
     Recorder() = default;
@@ -66,8 +72,11 @@ private:
     void flush();
     void rename();
     void fail(const char* what);
+    void failWrite();
+    bool writeEndLine();
+    void closeFinished();
     void failGone();
-    void stop();
+    void stop(const std::string& why);
     void nameFile(std::int64_t best);
 
     int fd_ = -1;
@@ -85,6 +94,14 @@ private:
     std::size_t used_ = 0;
     std::int64_t written_ = 0;     // bytes in the file
     std::int64_t endLineAt_ = -1;  // where writeOut's end line starts, -1 for none
+    // written_ while a write is under way, -1 otherwise: a crash in the
+    // middle of it cuts the file back there and writes the buffer again.
+    volatile std::int64_t writingFrom_ = -1;
+    int writtenFrame_ = 0;          // the last frame whose lines are all in the file
+    std::int64_t writtenBest_ = 0;  // the best score up to that frame
+    // A write failed: the file ends at writtenFrame_, waiting for its end line.
+    bool ending_ = false;
+    bool renameSaid_ = false;
     bool crashing_ = false;
     char buffer_[64 * 1024] = {};
 };

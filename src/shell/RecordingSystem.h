@@ -26,6 +26,10 @@ void deleteFile(const char* path);
 // Gives the file at from the name to, in place of any file named so.
 bool renameFile(const char* from, const char* to);
 
+// From this call on, a write past the file-size limit fails (EFBIG) as a
+// write to a full disk does, instead of ending the program.
+void keepRunningPastFileSizeLimit();
+
 // Locks the file, for as long as it stays open, against the trim of every
 // other running game (deleteUnlessInUse). Waits up to a second for a trim
 // that holds it for a moment. False when it cannot be locked (held by

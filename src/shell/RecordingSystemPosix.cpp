@@ -62,6 +62,14 @@ bool renameFile(const char* from, const char* to)
     return std::rename(from, to) == 0;
 }
 
+void keepRunningPastFileSizeLimit()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 bool lockFile(int file)
 {
     // A trim holds a file's lock only while it looks at it.

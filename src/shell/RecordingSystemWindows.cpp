@@ -73,6 +73,11 @@ bool cutFile(int file, std::int64_t size)
     return ::_chsize_s(file, size) == 0 && ::_lseeki64(file, size, SEEK_SET) == size;
 }
 
+void keepRunningPastFileSizeLimit()
+{
+    // Windows has no file-size limit signal: such a write only fails.
+}
+
 bool closeFile(int file)
 {
     return ::_close(file) == 0;

@@ -283,6 +283,37 @@ struct DataHome {
     }
 };
 
+// Where recordings go: an absolute XDG_DATA_HOME, else HOME's
+// .local/share; a relative or empty XDG_DATA_HOME is ignored, as the XDG
+// rule says.
+TEST(RecordingFolder, OnlyAnAbsoluteDataHomeCounts)
+{
+    const struct {
+        const char* data;  // nullptr: unset
+        const char* home;
+        const char* folder;
+    } kCases[] = {
+        {"/data", "/home/p", "/data/varkelo/replays"},
+        {"data", "/home/p", "/home/p/.local/share/varkelo/replays"},
+        {"./data", "/home/p", "/home/p/.local/share/varkelo/replays"},
+        {"", "/home/p", "/home/p/.local/share/varkelo/replays"},
+        {nullptr, "/home/p", "/home/p/.local/share/varkelo/replays"},
+        {"data", "", ""},
+    };
+    const char* oldHome = std::getenv("HOME");
+    const std::string home = oldHome != nullptr ? oldHome : "";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.data != nullptr ? c.data : "(unset)");
+        const DataHome data(c.data != nullptr ? c.data : "");
+        if (c.data == nullptr) {
+            unsetenv("XDG_DATA_HOME");
+        }
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(recordingFolder(), c.folder);
+    }
+    setenv("HOME", home.c_str(), 1);
+}
+
 // A long XDG_DATA_HOME: the recording goes into its replays folder and
 // nowhere else, and the trim works there alone; one too long for the system
 // is said once, and the game plays on.

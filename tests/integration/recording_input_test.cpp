@@ -116,7 +116,15 @@ TEST(RecordingInput, StandardInputIsReadUnderTheSameLimit)
     const auto fromInput = replay("--state --frames 20 --input - < " + script.string());
     EXPECT_EQ(fromFile.exitCode, 0);
     EXPECT_EQ(fromInput.exitCode, 0);
-    EXPECT_EQ(fromInput.output, fromFile.output);
+    // The same, but for the name in the tool's last line.
+    const std::string said =
+        ": nothing was verified: a key script with no checksums, not a "
+        "recording; 20 frames played\n";
+    const std::string name = "varkelo-replay: " + script.string();
+    const auto fileAt = fromFile.output.rfind(name + said);
+    ASSERT_NE(fileAt, std::string::npos) << fromFile.output;
+    EXPECT_EQ(fromInput.output,
+              fromFile.output.substr(0, fileAt) + "varkelo-replay: standard input" + said);
     EXPECT_NE(fromInput.output.find("\n20 state "), std::string::npos);
 
     const auto flood = test::runCommand("cd " + test::binDir() +
@@ -124,6 +132,21 @@ TEST(RecordingInput, StandardInputIsReadUnderTheSameLimit)
                                         "./varkelo-replay --input - 2>&1");
     EXPECT_EQ(flood.exitCode, 2);
     EXPECT_EQ(flood.output, "varkelo-replay: cannot read key script: -: larger than 64 MiB\n");
+    // Exactly 64 MiB is read, from a file and from standard input: one
+    // comment line.
+    const fs::path full = folder.path / "full.keys";
+    {
+        std::ofstream file(full, std::ios::binary);
+        file << '#' << std::string(64 * 1024 * 1024 - 2, 'x') << '\n';
+    }
+    std::string text;
+    std::string why;
+    EXPECT_TRUE(readScriptFile(full.string(), text, why)) << why;
+    EXPECT_EQ(text.size(), 64u * 1024 * 1024);
+    const auto whole = replay("--frames 1 --input - < " + full.string());
+    EXPECT_EQ(whole.exitCode, 0) << whole.output;
+    EXPECT_NE(whole.output.find("standard input: nothing was verified"), std::string::npos)
+        << whole.output;
 }
 
 TEST(RecordingInput, FramesAreBoundedByADayOfPlay)
@@ -296,7 +319,83 @@ TEST(RecordingPlayback, TapsPlayBackAsOneFramePresses)
     writeFile(file, taps);
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 0) << tool.output;
-    EXPECT_EQ(tool.output, "");
+    EXPECT_EQ(tool.output, "varkelo-replay: " + file.string() +
+                               ": verified: 1250 frames played, 2 checksums matched, best score "
+                               "5000, recorded by version " +
+                               gameVersion() + "\n");
+}
+
+// Pauses the window once: from the pass after `pausePass` (counted as the
+// window counts them) for `length` paused pictures; counts the game frames
+// shown.
+class PauseOnce final : public DrawObserver {
+public:
+    PauseOnce(HeadlessPlatform& window, int pausePass, int length)
+        : window_(window), pausePass_(pausePass), length_(length)
+    {
+    }
+    void imageLoaded(ImageHandle, const std::string&) override {}
+    void frameStarted(int) override { ++shown; }
+    void imageDrawn(float, float, ImageHandle, float, float, float, std::uint32_t) override {}
+    void boxFilled(float, float, float, float, float, std::uint32_t) override {}
+    void frameFinished(int pass) override
+    {
+        if (pass == pausePass_ || (!resumed_ && window_.pausedFrames() == length_)) {
+            resumed_ = pass != pausePass_;
+            window_.requestPause();
+        }
+    }
+    int shown = 0;
+
+private:
+    HeadlessPlatform& window_;
+    int pausePass_;
+    int length_;
+    bool resumed_ = false;
+};
+
+// A playback paused in the frame of a tap, at normal speed and with F held
+// all the while: the tap is played once, whole, and every checksum still
+// matches; the pause shows its pictures one a pass and shifts none of the
+// game frames shown.
+TEST(RecordingPlayback, APauseOnATapFrameKeepsTheTapAndThePace)
+{
+    TempFolder folder;
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(
+        parseRecording(asTaps(recordOneFramePresses(folder.path / "replays")), recording, error))
+        << error;
+    const struct {
+        const char* what;
+        bool fastForward;
+        int pausePass;  // the pass before the one that reads the tap's frame
+        int shown;      // game frames shown, as without the pause
+    } kCases[] = {
+        {"the tap of frame 400, at normal speed", false, 399, 1250},
+        // Frames 1, 5, ... 481 are shown, and the pause comes before 482 (a
+        // tap). The pass that ends the pause still runs four frames (F was
+        // read with the paused picture), 482 to 485; F, held as the pause
+        // ended, counts again only once let go: 486 to 1250 at normal speed.
+        {"the tap of frame 482, with F held", true, 481, 121 + 1 + 765},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        HeadlessPlatform window;
+        window.setCallLog(false);
+        PauseOnce pause(window, c.pausePass, 5);
+        window.setDrawObserver(&pause);
+        window.setKey(0x21, c.fastForward);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int exitCode = runPlayback(window, recording);
+        const std::string said =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitCode, 0) << said;
+        EXPECT_EQ(said, "varkelo: the recording played to its end at frame 1250\n");
+        EXPECT_EQ(window.pausedFrames(), 5);
+        EXPECT_EQ(pause.shown, c.shown);
+    }
 }
 
 // What the recorder writes on a checksum frame: the frame's key changes
@@ -351,7 +450,9 @@ TEST(RecordingVersion, AnotherVersionIsSaidOnceAndStillChecked)
                                gameVersion() + ": it may not play back the same\n";
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 0) << tool.output;
-    EXPECT_EQ(tool.output, "varkelo-replay: " + notice);
+    EXPECT_EQ(tool.output, "varkelo-replay: " + notice + "varkelo-replay: " + file.string() +
+                               ": verified: 1250 frames played, 2 checksums matched, best score "
+                               "5000, recorded by version 0.9.3\n");
     std::string said;
     EXPECT_EQ(readPlay(file.string(), said), -1) << said;
     EXPECT_EQ(said, "varkelo: " + notice);
@@ -380,7 +481,37 @@ TEST(RecordingVersion, AnotherVersionIsSaidOnceAndStillChecked)
                   std::string::npos)
             << frame;
     }
-    EXPECT_EQ(countLines(sums.output), kEndFrame + 1) << "frame 0 to the last";
+    EXPECT_EQ(countLines(sums.output), kEndFrame + 2) << "frame 0 to the last, and the verdict";
+}
+
+// The version line, for what a file says of its version: nothing for a
+// plain key script, which has none, and a version's control bytes escaped.
+TEST(RecordingVersion, TheVersionLineIsOnlyForRecordingsAndShowsNoControlBytes)
+{
+    const std::string start = " start=2026-12-18T19:20:00.123Z\n5 down W\n# end 9\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string notice;
+    } kCases[] = {
+        {"a plain key script", "5 down W\n", ""},
+        {"this version",
+         std::string("# varkelo-recording 1 seed=3 version=") + gameVersion() + start, ""},
+        {"another", "# varkelo-recording 1 seed=3 version=0.9" + start,
+         std::string("varkelo: run.rec was recorded by version 0.9, this is version ") +
+             gameVersion() + ": it may not play back the same\n"},
+        {"control bytes", "# varkelo-recording 1 seed=3 version=0.9\x1b[2J\x07" + start,
+         std::string(
+             "varkelo: run.rec was recorded by version 0.9\\x1b[2J\\x07, this is version ") +
+             gameVersion() + ": it may not play back the same\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Recording recording;
+        std::string error;
+        ASSERT_TRUE(parseRecording(c.text, recording, error)) << error;
+        EXPECT_EQ(otherVersionNotice("varkelo", "run.rec", recording), c.notice);
+    }
 }
 
 }  // namespace

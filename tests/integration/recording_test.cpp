@@ -199,6 +199,19 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
          "start=2026-12-18T19:20:00.123Z\n# end 0\n",
          1},
         {"no start time", "# varkelo-recording 1 seed=3 version=1\n# end 0\n", 1},
+        {"a start time not in UTC",
+         "# varkelo-recording 1 seed=3 version=1 start=2026-12-18T19:20:00.123+\n# end 0\n", 1},
+        {"a seventh word in the header",
+         "# varkelo-recording 1 seed=3 version=1 "
+         "start=2026-12-18T19:20:00.123Z more\n# end 0\n",
+         1},
+        {"a seed past 32 bits",
+         "# varkelo-recording 1 seed=4294967296 version=1 start=2026-12-18T19:20:00.123Z\n"
+         "# end 0\n",
+         1},
+        {"a negative seed",
+         "# varkelo-recording 1 seed=-1 version=1 start=2026-12-18T19:20:00.123Z\n# end 0\n", 1},
+        {"a fourth word in an event line", header + "5 down W W\n# end 9\n", 2},
         {"short checksum", header + "5 down W\n# checksum 600 0123456789abcde\n# end 700\n", 3},
         {"checksum not hex", header + "# checksum 600 0123456789abcdeg\n# end 700\n", 2},
         {"checksum frames fall",
@@ -242,32 +255,41 @@ TEST(Recording, CorruptOrTruncatedRecordingsNameTheLine)
     EXPECT_EQ(recording.events[0].code, kKey1);
 }
 
-// The one parser words its faults two ways: the game names the first bad line
-// of a recording, the tool first any line that is no key event, and holds a
-// plain key script to its events alone.
-TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFaultsTheirOwnWay)
+// The one parser, as the game and the tool read a file: both name the same
+// first fault of a recording, and a file with any line that looks like a
+// recording's (a damaged header too) is held to a recording's rules by both.
+TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFirstFault)
 {
-    const std::string header =
-        "# varkelo-recording 1 seed=3 version=1.0.0 start=2026-12-18T19:20:00.123Z\n";
+    const std::string start = " version=1.0.0 start=2026-12-18T19:20:00.123Z\n";
+    const std::string header = "# varkelo-recording 1 seed=3" + start;
+    const std::string mustStart =
+        "bad recording line 1 (a file with recording lines must start with the header "
+        "'# varkelo-recording ...' on this line): ";
     const struct {
         const char* what;
         std::string text;
-        std::string game;  // empty when the game reads it
-        std::string tool;  // empty when the tool reads it
+        std::string said;  // empty when both read it
     } kCases[] = {
         {"a bad event after a bad checksum", header + "# checksum 6 12\n5 hop W # x\n# end 9\n",
          "bad recording line 2 (the checksum line is not '# checksum FRAME' and 16 hex digits): "
-         "# checksum 6 12",
-         "bad key script line 3: 5 hop W "},
+         "# checksum 6 12"},
         {"a bad event after the end line", header + "# end 9\n7 hop W\n",
-         "bad recording line 3 (the recording goes on after its end line): 7 hop W",
-         "bad key script line 3: 7 hop W"},
-        {"a header below the first line", "5 down W\n" + header,
-         "bad recording line 1 (a file with recording lines must start with the header "
-         "'# varkelo-recording ...' on this line): 5 down W",
-         "bad recording line 1 (a file with recording lines must start with the header "
-         "'# varkelo-recording ...' on this line): 5 down W"},
-        {"a scan code in a recording", header + "5\tdown 255\r\n6 up 0\n# end 9\n", "", ""},
+         "bad recording line 3 (the recording goes on after its end line): 7 hop W"},
+        {"a header below the first line", "5 down W\n" + header, mustStart + "5 down W"},
+        {"a scan code in a recording", header + "5\tdown 255\r\n6 up 0\n# end 9\n", ""},
+        // Damaged headers, with the checksum and end lines gone as well.
+        {"a header's word run on", "# varkelo-recordingX 1 seed=3" + start + "5 down W\n",
+         "bad recording line 1 (the header is not '# varkelo-recording FORMAT seed=... "
+         "version=... start=...'): # varkelo-recordingX 1 seed=3 version=1.0.0 "
+         "start=2026-12-18T19:20:00.123Z"},
+        {"a header's word misspelt", "# vxrkelo-recording 1 seed=3" + start + "5 down W\n",
+         mustStart + "# vxrkelo-recording 1 seed=3 version=1.0.0 start=2026-12-18T19:20:00.123Z"},
+        {"a header's first word in capitals", "# VARKELO 1 seed=3\n5 down W\n",
+         mustStart + "# VARKELO 1 seed=3"},
+        {"a header's fields below a key line", "5 down W\n# start=2026-12-18T19:20:00.123Z\n",
+         mustStart + "5 down W"},
+        {"only an end line", "5 down W\n# end 9\n", mustStart + "5 down W"},
+        {"ordinary comments", "# the boss: seeds 3 and 7\n5 down W # ending here\n", ""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -275,10 +297,11 @@ TEST(Recording, TheToolAndTheGameReadOneFileAlikeAndNameItsFaultsTheirOwnWay)
         Recording tool;
         std::string gameError;
         std::string toolError;
-        EXPECT_EQ(parseRecording(c.text, game, gameError), c.game.empty());
-        EXPECT_EQ(gameError, c.game);
-        EXPECT_EQ(parseKeyScript(c.text, tool, toolError), c.tool.empty());
-        EXPECT_EQ(toolError, c.tool);
+        EXPECT_EQ(parseRecording(c.text, game, gameError), c.said.empty());
+        EXPECT_EQ(gameError, c.said);
+        EXPECT_EQ(parseKeyScript(c.text, tool, toolError), c.said.empty());
+        EXPECT_EQ(toolError, c.said);
+        EXPECT_EQ(isRecordingText(c.text), c.text != kCases[9].text);
     }
     Recording recording;
     std::string error;
@@ -393,7 +416,11 @@ TEST(Recording, ACutOffRecordingPlaysToItsLastCompleteLine)
         EXPECT_EQ(tool.exitCode, c.exitCode) << tool.err;
         EXPECT_EQ(tool.err.rfind("varkelo-replay: " + note, 0), 0u) << tool.err;
         if (c.exitCode == 0) {
-            EXPECT_EQ(countLines(tool.err, "\n"), 1) << tool.err;
+            // The note, and the line of what was checked, to where it was cut.
+            EXPECT_EQ(countLines(tool.err, "\n"), 2) << tool.err;
+            EXPECT_NE(tool.err.find("verified: " + std::to_string(c.endFrame) + " frames played"),
+                      std::string::npos)
+                << tool.err;
             EXPECT_EQ(lastStateFrame(tool.out), c.endFrame);
         } else {
             EXPECT_NE(tool.err.find("\nvarkelo-replay: the recording does not match at frame 600"),
@@ -813,6 +840,78 @@ TEST(Recording, AFatalSignalStillWritesTheRecordingOut)
               std::string::npos)
         << text;
     EXPECT_EQ(replay("--input " + files[0].string()).exitCode, 0);
+}
+
+// The largest seed (time seeds pass 2^31 in 2038) goes through the recorder
+// and back: both readers take it, and the tool's run with it matches every
+// checksum.
+TEST(Recording, TheLargestSeedRoundTripsThroughTheRecorder)
+{
+    TempFolder folder;
+    Recorder recorder;
+    ASSERT_TRUE(recorder.start(folder.path.string(), 4294967295u, "1.0.0", kStartMillis));
+    HeadlessPlatform platform;
+    platform.setCallLog(false);
+    const auto g = std::make_unique<GameState>();
+    startUp(*g, platform, 4294967295u);
+    while (g->frameCount < 1300) {
+        platform.setKey(kKeySpace, g->frameCount % 97 == 0);
+        platform.setKey(kKeyD, g->frameCount % 50 < 20);
+        runFrame(*g, platform);
+        recorder.afterFrame(*g);
+    }
+    recorder.finish();
+    const std::string text = readFile(recorder.path());
+    EXPECT_EQ(text.rfind("# varkelo-recording 1 seed=4294967295 version=1.0.0 ", 0), 0u) << text;
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(parseRecording(text, recording, error)) << error;
+    EXPECT_EQ(recording.seed, 4294967295u);
+    const auto run = replay("--input " + std::string(recorder.path()));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(": verified: 1300 frames played, 2 checksums matched"),
+              std::string::npos)
+        << run.output;
+    // With any other seed the first checksum does not match.
+    const auto other = replay("--seed 2147483647 --input " + std::string(recorder.path()));
+    EXPECT_EQ(other.exitCode, 3) << other.output;
+}
+
+// The game's command line is read whole before anything is done, as the
+// tool reads its own: a bad option beside --help is refused, and what it
+// says of an option shows no control bytes.
+TEST(Recording, TheGameRefusesABadOptionBesideHelp)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string said;  // the first line of standard error
+    } kCases[] = {
+        {{"--help"}, 0, ""},
+        {{"--help", "--bogus"}, 2, "varkelo: unknown option: --bogus"},
+        {{"--bogus", "--help"}, 2, "varkelo: unknown option: --bogus"},
+        {{"--\x1b[2J"}, 2, "varkelo: unknown option: --\\x1b[2J"},
+        {{"--help", "--play"}, 2, "varkelo: option --play needs a file: --play"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.said);
+        std::vector<std::string> words = {"varkelo"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        ProgramOptions options;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = readCommandLine(static_cast<int>(words.size()), argv.data(), options);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_EQ(err.substr(0, err.find('\n')), c.said);
+        EXPECT_EQ(out.rfind("usage: varkelo", 0) == 0, c.exitCode == 0) << out;
+    }
 }
 
 }  // namespace

@@ -75,8 +75,11 @@ TEST(ReplayTool, StateLinesFollowAKeyScriptAndTheFrameRange)
                                  "# confirm on the title\\n10 tap SPACE\\n");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto out = lines(run.out);
-    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].rfind("189 state {\"scene\":0,\"nextScene\":0,", 0), 0u) << out[0];
+    EXPECT_EQ(out[3],
+              "varkelo-replay: standard input: nothing was verified: a key script with no "
+              "checksums, not a recording; 200 frames played");
     // The press in frame 10 changes the scene 180 frames later.
     EXPECT_EQ(out[1].rfind("190 state {\"scene\":1,", 0), 0u) << out[1];
     EXPECT_NE(out[1].find("\"fade\":{\"active\":1,\"fadingOut\":0,\"outCounter\":1,\"covered\":1,"
@@ -230,8 +233,12 @@ TEST(ReplayTool, EscapeEndsTheRunInItsFrame)
     const ReplayRun run = replay("--trace --from 5 --frames 100 --input -", "5 tap ESCAPE\\n");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto out = lines(run.out);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "5 closeWindow");
+    ASSERT_GE(out.size(), 2u) << run.out;
+    EXPECT_EQ(out[out.size() - 2], "5 closeWindow");
+    EXPECT_NE(out.back().find(": nothing was verified: a key script with no checksums, not a "
+                              "recording; 5 frames played"),
+              std::string::npos)
+        << out.back();
 }
 
 TEST(ReplayTool, WritesTheChosenFramesIntoAFolderNamedFromWhereItRuns)
@@ -460,6 +467,156 @@ TEST(ReplayTool, AnAssetThatCannotBeDecodedFailsAsInTheGame)
         }
     }
     fs::remove_all(work);
+}
+
+// The replay tool with its standard output and standard error apart.
+struct SplitRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+SplitRun replaySplit(const std::string& arguments, const fs::path& work)
+{
+    const fs::path err = work / "stderr.txt";
+    const test::CommandResult result =
+        test::runCommand("cd " + test::binDir() + " && env -u DISPLAY timeout 120 " +
+                         test::binDir() + "/varkelo-replay " + arguments + " 2>" + err.string());
+    std::ifstream file(err, std::ios::binary);
+    return {result.exitCode, result.output,
+            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
+}
+
+// A run from --input that ends well says, in one line on standard error,
+// what it checked: a recording's frames, checksums matched, best score and
+// version, or that nothing was verified. Standard output stays the trace,
+// state and checksum lines asked for, nothing else. A recording that was
+// edited to fail and then stripped of its recording lines is refused, not
+// taken for a key script.
+TEST(ReplayTool, SaysInOneLineWhatItVerified)
+{
+    const fs::path work =
+        fs::temp_directory_path() / ("varkelo-replay-verified-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string golden = std::string(VARKELO_SOURCE_DIR) + "/tests/golden/";
+    std::ifstream in(golden + "native.rec", std::ios::binary);
+    const std::string recorded((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    const fs::path run = work / "run.rec";
+    std::ofstream(run, std::ios::binary) << recorded;
+    // Edited to fail at 600, its checksums and end gone and its header's word
+    // run on.
+    std::string edited = recorded;
+    edited.replace(edited.find("\n63 down SPACE\n"), 14, "\n62 down SPACE\n");
+    std::string stripped;
+    for (std::size_t at = 0; at < edited.size();) {
+        const std::size_t end = edited.find('\n', at) + 1;
+        const std::string line = edited.substr(at, end - at);
+        if (line.rfind("# checksum ", 0) != 0 && line.rfind("# end ", 0) != 0) {
+            stripped += at == 0 ? "# varkelo-recordingX" + line.substr(19) : line;
+        }
+        at = end;
+    }
+    const fs::path damaged = work / "damaged.rec";
+    std::ofstream(damaged, std::ios::binary) << stripped;
+    const fs::path keys = work / "run.keys";
+    std::ofstream(keys, std::ios::binary) << "5 tap SPACE\n";
+
+    const std::string name = "varkelo-replay: " + run.string();
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string err;
+    } kCases[] = {
+        {"--input " + run.string(), 0,
+         name + ": verified: 1984 frames played, 3 checksums matched, best score 5000, recorded "
+                "by version 1.1.0\n"},
+        {"--frames 700 --input " + run.string(), 0,
+         name + ": verified: 700 frames of 1984 played, 1 checksum matched, best score 5000, "
+                "recorded by version 1.1.0\n"},
+        {"--frames 599 --input " + run.string(), 0,
+         name + ": nothing was verified: 599 frames of 1984 played, and the first checksum is "
+                "at frame 600; best score 5000, recorded by version 1.1.0\n"},
+        {"--frames 30 --input " + keys.string(), 0,
+         "varkelo-replay: " + keys.string() +
+             ": nothing was verified: a key script with no checksums, not a recording; 30 frames "
+             "played\n"},
+        {"--seed 2 --input " + run.string(), 3,
+         "varkelo-replay: the recording does not match at frame 600: "},
+        {"--input " + damaged.string(), 2,
+         "varkelo-replay: bad recording line 1 (the header is not '# varkelo-recording FORMAT "
+         "seed=... version=... start=...'): # varkelo-recordingX 1 seed=1797654285 "},
+        {"--frames 20", 0, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const SplitRun plain = replaySplit(c.arguments, work);
+        EXPECT_EQ(plain.exitCode, c.exitCode);
+        EXPECT_EQ(plain.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), c.err.empty() ? 0 : 1)
+            << plain.err;
+        EXPECT_EQ(plain.out, "");
+        if (c.exitCode == 2) {
+            continue;  // refused before the first frame
+        }
+        // With state lines asked for, they alone are on standard output.
+        const SplitRun states = replaySplit("--state " + c.arguments, work);
+        EXPECT_EQ(states.err, plain.err);
+        const auto out = lines(states.out);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().rfind(std::to_string(out.size() - 1) + " state {", 0), 0u)
+            << out.back();
+    }
+    fs::remove_all(work);
+}
+
+// --png-frames is held to the recording's own length when --frames is not
+// given: a frame past the default 600 is drawn, a frame past the end refused.
+TEST(ReplayTool, PngFramesAreWithinTheRecordingsLength)
+{
+    const fs::path work =
+        fs::temp_directory_path() / ("varkelo-replay-pngs-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    const std::string recording =
+        std::string(VARKELO_SOURCE_DIR) + "/tests/golden/native.rec";  // 1984 frames
+    const ReplayRun late =
+        replay("--input " + recording + " --png " + work.string() + " --png-frames 1900,1984");
+    EXPECT_EQ(late.exitCode, 0) << late.out;
+    EXPECT_TRUE(fs::exists(work / "frame-001900.png"));
+    EXPECT_TRUE(fs::exists(work / "frame-001984.png"));
+    const ReplayRun past =
+        replay("--input " + recording + " --png " + work.string() + " --png-frames 50,1985");
+    EXPECT_EQ(past.exitCode, 2);
+    EXPECT_EQ(past.out,
+              "varkelo-replay: --png-frames names frame 1985 beyond the recording's "
+              "last frame 1984\n");
+    const ReplayRun given =
+        replay("--frames 40 --input " + recording + " --png " + work.string() + " --png-frames 50");
+    EXPECT_EQ(given.exitCode, 2);
+    EXPECT_EQ(given.out, "varkelo-replay: --png-frames names frame 50 beyond --frames 40\n");
+    fs::remove_all(work);
+}
+
+// What the tool echoes of its command line shows no control bytes.
+TEST(ReplayTool, EchoedValuesShowTheirControlBytesEscaped)
+{
+    const std::string esc = "\"$(printf '\\033')\"";  // ESC, through the shell
+    const struct {
+        std::string arguments;
+        const char* said;
+    } kCases[] = {
+        {"--seed 1" + esc + "[2J", "varkelo-replay: bad value for --seed: 1\\x1b[2J\n"},
+        {"--" + esc + "[2J", "varkelo-replay: unknown option: --\\x1b[2J\n"},
+        {"--resources /no/such" + esc + "[31m",
+         "varkelo-replay: cannot change into --resources /no/such\\x1b[31m\n"},
+        {"--set money=" + esc, "varkelo-replay: bad value for --set: money=\\x1b\n"},
+    };
+    for (const auto& c : kCases) {
+        const ReplayRun run = replay(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_EQ(run.out, c.said) << c.arguments;
+    }
 }
 
 }  // namespace

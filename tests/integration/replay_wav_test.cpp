@@ -142,6 +142,71 @@ test::CommandResult replayIn(const fs::path& work, const std::string& arguments,
                             arguments + " 2>&1");
 }
 
+// The music's decoder, rewound part way (as a voice that played it and
+// stopped leaves it for the next), starts over at the music's first sample.
+TEST(ReplayWav, ARewoundMusicDecoderStartsOverAtItsFirstSample)
+{
+    const std::string path = test::binDir() + "/Resources/Musics/titleBGM.mp3";
+    const std::unique_ptr<PcmSound> music = openStreamedMp3(path.c_str(), kStreamSoundsLongerThan);
+    ASSERT_NE(music, nullptr);
+    ASSERT_FALSE(music->streams.empty());
+    SoundStream& stream = *music->streams[0];
+    const std::size_t width = static_cast<std::size_t>(music->channels);
+    std::vector<std::int16_t> first(20000 * width);
+    ASSERT_EQ(stream.read(first.data(), 20000), 20000u);
+    std::vector<std::int16_t> later(30000 * width);
+    ASSERT_EQ(stream.read(later.data(), 30000), 30000u);
+    stream.rewind();
+    std::vector<std::int16_t> again(20000 * width);
+    ASSERT_EQ(stream.read(again.data(), 20000), 20000u);
+    EXPECT_EQ(again, first);
+}
+
+// A sound is streamed only when it lasts longer than the length given: one
+// exactly that long is decoded whole.
+TEST(ReplayWav, OnlyASoundLongerThanTheLengthGivenIsStreamed)
+{
+    const std::string path = test::binDir() + "/Resources/Musics/titleBGM.mp3";
+    const std::unique_ptr<PcmSound> music = openStreamedMp3(path.c_str(), 1.0);
+    ASSERT_NE(music, nullptr);
+    const double seconds = static_cast<double>(music->streamedFrames) / kMixRate;
+    EXPECT_EQ(openStreamedMp3(path.c_str(), seconds), nullptr);
+    const std::unique_ptr<PcmSound> longer =
+        openStreamedMp3(path.c_str(), seconds - 1.0 / kMixRate);
+    ASSERT_NE(longer, nullptr);
+    EXPECT_EQ(longer->streamedFrames, music->streamedFrames);
+}
+
+// The whole sound of two golden runs, pinned: any change to what the game
+// plays, or to how it is mixed, shows here. When a change is meant, listen to
+// the new --wav and pin its digest.
+TEST(ReplayWav, TheSoundOfTwoGoldenRunsIsPinned)
+{
+    const struct {
+        const char* name;
+        const char* options;
+        const char* sha256;
+    } kRuns[] = {
+        {"boss",
+         "--seed 7 --frames 4000 --start-wave 16 --set money=100000 --set level=8 --set maxHp=90 "
+         "--set hp=90 --set bossHp=400",
+         "1502807a1363f61c9a617813c3986618c7291ec372b9157666d72047fef0360b"},
+        {"dies", "--seed 3 --frames 6000",
+         "7459cf7710bf6e3a4d67c5c69dc089db421e36541860e279075397281c7bb819"},
+    };
+    const fs::path work = workFolder("pinned");
+    for (const auto& run : kRuns) {
+        SCOPED_TRACE(run.name);
+        const fs::path wav = work / (std::string(run.name) + ".wav");
+        const auto made = test::runCommand(
+            "cd " + test::binDir() + " && env -u DISPLAY timeout 120 ./varkelo-replay " +
+            run.options + " --input " + VARKELO_SOURCE_DIR + "/tests/golden/" + run.name +
+            ".keys --wav " + wav.string() + " 2>/dev/null && sha256sum " + wav.string());
+        EXPECT_EQ(made.exitCode, 0);
+        EXPECT_EQ(made.output.substr(0, 64), run.sha256) << made.output;
+    }
+}
+
 TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
 {
     struct Case {
@@ -162,7 +227,11 @@ TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
         const test::CommandResult run =
             replayIn(work, std::string(c.arguments) + " --wav run.wav", c.input);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(run.output, "");
+        // Only the tool's line for its key script.
+        EXPECT_EQ(run.output,
+                  "varkelo-replay: standard input: nothing was verified: a key script with no "
+                  "checksums, not a recording; " +
+                      std::to_string(c.frames) + " frames played\n");
         const Wav wav = readWav(work / "run.wav");
         EXPECT_TRUE(wav.valid);
         EXPECT_EQ(wav.samples.size(), static_cast<std::size_t>(c.frames) * 2 * 735);

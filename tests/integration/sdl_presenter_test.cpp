@@ -132,14 +132,16 @@ TEST_F(ScaledPresenting, AtAWholeScaleEachPixelBecomesABlockBetweenBlackBars)
         }
     }
     // The picture at twice its size in 10 x 8 and in 8 x 10: one line of bar
-    // on each side.
+    // on each side; in 11 x 8 and 8 x 11 the odd line goes to the right and
+    // to the bottom.
     struct Window {
         int width;
         int height;
         int left;
         int top;
     };
-    for (const Window w : {Window{10, 8, 1, 0}, Window{8, 10, 0, 1}}) {
+    for (const Window w :
+         {Window{10, 8, 1, 0}, Window{8, 10, 0, 1}, Window{11, 8, 1, 0}, Window{8, 11, 0, 1}}) {
         const Picture shown = present(picture, w.width, w.height, true);
         for (int y = 0; y < w.height; ++y) {
             for (int x = 0; x < w.width; ++x) {

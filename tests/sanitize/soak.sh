@@ -2,7 +2,8 @@
 # A seeded random-input soak of the replay tool: rough random play from every
 # few start waves and from the edges of the values the game can reach, each
 # run checked line by line for the game's invariants. Any output on standard
-# error (such as a sanitizer's report) or a bad exit code fails the run.
+# error but the tool's one line for a key script (such as a sanitizer's
+# report) or a bad exit code fails the run.
 #   soak.sh BIN_DIR [FRAMES_PER_RUN]
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -38,8 +39,11 @@ one_run() {
   local status=0
   # shellcheck disable=SC2086  # the options are words on purpose
   (cd "$bin" && ./varkelo-replay --seed "$seed" --frames "$frames" --state \
-    --input "$work/$seed.keys" $options) >"$work/$seed.out" 2>"$work/$seed.err" || status=$?
-  if ((status != 0)) || [[ -s $work/$seed.err ]]; then
+    --input "$work/$seed.keys" $options) >"$work/$seed.out" 2>"$work/$seed.said" || status=$?
+  # The one line the tool says of a key script is all it may say.
+  grep -v "^varkelo-replay: $work/$seed.keys: nothing was verified: a key script with no checksums, not a recording; [0-9]* frames\? played\$" \
+    "$work/$seed.said" >"$work/$seed.err" || true
+  if ((status != 0)) || [[ -s $work/$seed.err ]] || [[ $(wc -l <"$work/$seed.said") != 1 ]]; then
     echo "seed $seed ($options): exit $status"
     head -n 40 "$work/$seed.err"
     return 1

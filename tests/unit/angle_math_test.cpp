@@ -250,5 +250,71 @@ TEST_F(AngleMathSample, Atan2IsWithinHalfAUnit)
     RecordProperty("worstAtan2Ulp", std::to_string(worst));
 }
 
+// FNV-1a over the bits of results, in order.
+struct Digest {
+    std::uint64_t value = 0xcbf29ce484222325u;
+    void add(float result)
+    {
+        const std::uint32_t bits = bitsOf(result);
+        for (int byte = 0; byte < 4; ++byte) {
+            value = (value ^ ((bits >> (8 * byte)) & 0xffu)) * 0x100000001b3u;
+        }
+    }
+    void addCosSin(float x)
+    {
+        add(angleCos(x));
+        add(angleSin(x));
+    }
+};
+
+// The exact bits of the functions over the angles the game forms and dense
+// samples of the two ranges of argument reduction, against digests of what
+// they gave when their accuracy was scanned (varkelo_angle_scan): any change
+// to a constant, a polynomial or a threshold that moves a single result
+// shows here. A change meant to move them is scanned again, then pinned.
+TEST(AngleMathTest, ExactBitsOverTheGridAndDenseSamplesMatchTheirDigests)
+{
+    Digest grid;
+    for (int h = -200000; h <= 200000; ++h) {
+        grid.addCosSin(kDegreesToRadians * (static_cast<float>(h) * 0.5f));
+    }
+    // Every 127th float of [-8, 8], both signs, and the hardest sine found in
+    // it: the one that needs the series' last term.
+    Digest small;
+    for (std::uint32_t bits = 0; bits <= bitsOf(8.0f); bits += 127) {
+        small.addCosSin(fromBits(bits));
+        small.addCosSin(-fromBits(bits));
+    }
+    small.addCosSin(0x1.3e42p+1f);
+    small.addCosSin(-0x1.3e42p+1f);
+    // Every 127th float of (8, 2^20), reduced with pi/2 in three parts.
+    Digest middle;
+    for (std::uint32_t bits = bitsOf(8.0f) + 1; bits < bitsOf(0x1p20f); bits += 127) {
+        middle.addCosSin(fromBits(bits));
+    }
+    // Every 31st float of [2^20, 2^24), where the reduction takes the bits of
+    // 2/pi, and the last floats below 2^20.
+    Digest large;
+    for (std::uint32_t bits = bitsOf(0x1p20f); bits < bitsOf(0x1p24f); bits += 31) {
+        large.addCosSin(fromBits(bits));
+    }
+    for (std::uint32_t bits = bitsOf(0x1p20f) - 4096; bits < bitsOf(0x1p20f); ++bits) {
+        large.addCosSin(fromBits(bits));
+    }
+    // atan2 of a 401 x 401 grid of points in [-1000, 1000]^2.
+    Digest atan2;
+    for (int y = -200; y <= 200; ++y) {
+        for (int x = -200; x <= 200; ++x) {
+            atan2.add(angleAtan2(static_cast<float>(y) * 5.0f, static_cast<float>(x) * 5.0f));
+        }
+    }
+    EXPECT_EQ(grid.value, 0xefe04b28835cfb6cu)
+        << "cos and sin over the half-degree grid to +-100,000 degrees";
+    EXPECT_EQ(small.value, 0x9f88ff4e2e0cc229u) << "cos and sin of [-8, 8]";
+    EXPECT_EQ(middle.value, 0xa3e99b7d84c1fd3fu) << "cos and sin of (8, 2^20)";
+    EXPECT_EQ(large.value, 0x1c2cdd7df66e699cu) << "cos and sin of [2^20, 2^24)";
+    EXPECT_EQ(atan2.value, 0xebe1b52eb25ddef5u) << "atan2 over [-1000, 1000]^2";
+}
+
 }  // namespace
 }  // namespace varkelo

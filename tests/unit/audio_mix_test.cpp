@@ -414,6 +414,44 @@ TEST(VoiceBank, EveryVoiceOfAStreamedSoundHasADecoderOfItsOwnKeptForTheNext)
     EXPECT_EQ(made, 3);
 }
 
+// Handle 0 and an empty sound, on a bank with voices free: handle 0 is no
+// voice's, and an empty sound, looped or not, takes no voice (its loop would
+// never end the mix).
+TEST(VoiceBank, HandleZeroIsNoVoiceAndAnEmptySoundTakesNone)
+{
+    PcmSound sound = countingSound(100, 1, 2);
+    PcmSound empty;
+    VoiceBank bank;
+    const int playing = bank.play(&sound, true, 1.0f);
+    for (const bool loop : {true, false}) {
+        const int silent = bank.play(&empty, loop, 1.0f);
+        ASSERT_FALSE(bank.isPlaying(silent)) << loop;
+    }
+    EXPECT_FALSE(bank.isPlaying(0));
+    bank.setVolume(0, 0.0f);
+    bank.stop(0);
+    ASSERT_TRUE(bank.isPlaying(playing));
+    render(bank, kDelay);
+    EXPECT_NE(render(bank, 1).left[0], 0) << "the one voice plays on, at its volume";
+}
+
+// A long sound stopped part way and played again, on the decoder kept from
+// the first play, starts at its first frame, not where the first play was.
+TEST(VoiceBank, ASoundPlayedAgainAfterAStopStartsAtItsStart)
+{
+    int made = 0;
+    PcmSound sound = streamedSound(1000, made);
+    VoiceBank bank;
+    const int first = bank.play(&sound, false, 1.0f);
+    render(bank, kDelay + 300);
+    bank.stop(first);
+    render(bank, kDelay + 10);  // the stopped voice's last frames leave the mix
+    bank.play(&sound, false, 1.0f);
+    render(bank, kDelay);
+    EXPECT_EQ(render(bank, 3).left, levels({2 * 1, 2 * 2, 2 * 3}));
+    EXPECT_EQ(made, 1) << "the kept decoder plays it";
+}
+
 TEST(VoiceBank, AStreamThatRunsDryEndsItsVoice)
 {
     for (const bool loop : {false, true}) {

@@ -50,4 +50,22 @@ const after = run(stalled).filter((t) => t > 2000);
 const firstAfter = after.slice(0, 5).map((t, i, a) => (i ? t - a[i - 1] : 0)).slice(1);
 check('after a stall nothing is caught up', firstAfter.every((gap) => gap > 16),
   `gaps ${firstAfter.map((g) => g.toFixed(1)).join(' ')} ms`);
+// The two edges, frame by frame: a frame runs up to a quarter frame early and
+// not a moment before; one late by up to a whole frame keeps the count, and
+// one later than that starts it afresh.
+const { varkeloFramePeriod: period } = require('../../web/frame-clock.js');
+// Small enough that due + period is exact.
+const due = 8;
+for (const [name, now, run, next] of [
+  ['the first frame', 1234, true, 1234 + period],
+  ['a quarter frame early', due - period / 4, true, due + period],
+  ['just over a quarter frame early', due - period / 4 - 0.01, false, due],
+  ['on time', due, true, due + period],
+  ['a whole frame late', due + period, true, due + period],
+  ['just over a whole frame late', due + period + 0.01, true, due + period + 0.01 + period],
+]) {
+  const step = varkeloFrameStep(name === 'the first frame' ? 0 : due, now);
+  check(`edge: ${name}`, step.run === run && step.due === next,
+    `run ${step.run}, next due ${step.due.toFixed(3)} (wanted ${run}, ${next.toFixed(3)})`);
+}
 process.exit(failed ? 1 : 0);

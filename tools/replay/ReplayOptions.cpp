@@ -72,12 +72,9 @@ bool checkCombination(const Options& options, std::string& error)
         error = options.pngDir.empty() ? "--png-frames needs --png" : "--png needs --png-frames";
         return false;
     }
-    for (const FrameRange& range : options.pngFrames) {
-        if (range.last > options.frames) {
-            error = "--png-frames names frame " + std::to_string(range.last) + " beyond --frames " +
-                    std::to_string(options.frames);
-            return false;
-        }
+    // Against a recording's own length once it is read, when it gives it.
+    if ((options.input.empty() || options.framesGiven) && !checkPngFrames(options, error)) {
+        return false;
     }
     const long long maxHp = settledValue(options, "maxHp", PlayerStats{}.maxHp);
     if (settledValue(options, "hp", 1) > maxHp) {
@@ -121,12 +118,27 @@ const char* fullUsageText()
            "  --help              this text\n"
            "A recording the game wrote is a key script: as --input it gives its seed (unless\n"
            "--seed is given) and its last frame (unless --frames is given), and every checksum\n"
-           "line is compared with the state at that frame.\n"
+           "line is compared with the state at that frame. A run from --input that ends well\n"
+           "says in one line on standard error what it verified, or that nothing was.\n"
            "exit status: 0 the run ended, 1 an asset cannot be loaded, 2 a bad command line,\n"
            "key script or recording, 3 the state does not match a recording's checksum\n";
 }
 
 }  // namespace
+
+bool checkPngFrames(const Options& options, std::string& error)
+{
+    for (const FrameRange& range : options.pngFrames) {
+        if (range.last > options.frames) {
+            error = "--png-frames names frame " + std::to_string(range.last) + " beyond " +
+                    (options.framesGiven || options.input.empty()
+                         ? "--frames " + std::to_string(options.frames)
+                         : "the recording's last frame " + std::to_string(options.frames));
+            return false;
+        }
+    }
+    return true;
+}
 
 const char* usageText()
 {
@@ -179,7 +191,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
         const std::string option = argv[i];
         auto takeValue = [&](std::string& value) {
             if (i + 1 >= argc) {
-                error = "option " + option + " needs a value";
+                error = "option " + shownLine(option) + " needs a value";
                 return false;
             }
             value = argv[++i];
@@ -191,7 +203,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             if (!parseInt(text, low, high, value)) {
-                error = "bad value for " + option + ": " + text;
+                error = "bad value for " + option + ": " + shownLine(text);
                 return false;
             }
             return true;
@@ -250,7 +262,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             const SettingRange* range = findSetting(name);
             if (equals == std::string::npos || range == nullptr ||
                 !parseInt(text.substr(equals + 1), range->low, range->high, number)) {
-                error = "bad value for --set: " + text;
+                error = "bad value for --set: " + shownLine(text);
                 return false;
             }
             options.settings.push_back({name, static_cast<int>(number)});
@@ -268,7 +280,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             if (!parseFrameList(text, options.pngFrames)) {
-                error = "bad value for --png-frames: " + text;
+                error = "bad value for --png-frames: " + shownLine(text);
                 return false;
             }
         } else if (option == "--wav") {
@@ -276,7 +288,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
         } else {
-            error = "unknown option: " + option;
+            error = "unknown option: " + shownLine(option);
             return false;
         }
     }

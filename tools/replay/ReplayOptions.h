@@ -38,7 +38,12 @@ struct Options {
 };
 
 // Parses the command line; on failure returns false with a one-line message.
+// --png-frames is checked against --frames here only when --frames is given
+// or there is no --input; else checkPngFrames does it, once a recording's
+// length is known.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+// False, with a message, when --png-frames names a frame past options.frames.
+bool checkPngFrames(const Options& options, std::string& error);
 
 // "1,60,300-310" -> {1-1, 60-60, 300-310}; frame numbers start at 1.
 bool parseFrameList(const std::string& text, std::vector<FrameRange>& frames);

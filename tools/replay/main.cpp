@@ -2,6 +2,8 @@
 // platform with a fixed seed and a scripted keyboard, and prints what the game
 // asked of the platform and what state it is in, frame by frame.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -113,6 +115,35 @@ void useRecording(const Recording& recording, Options& options)
     }
 }
 
+// The one line said on standard error when a run from --input ends well:
+// what was checked, and when nothing was, that too.
+std::string verifiedLine(const std::string& input, const Recording& recording, int frames,
+                         std::int64_t best)
+{
+    const std::string name = input == "-" ? "standard input" : shownName(input);
+    const std::string played = std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+    if (!recording.isRecording) {
+        return "varkelo-replay: " + name + ": nothing was verified: a key script with no " +
+               "checksums, not a recording; " + played + " played\n";
+    }
+    std::size_t compared = 0;
+    for (const RecordedChecksum& checksum : recording.checksums) {
+        compared += checksum.frame <= frames ? 1 : 0;
+    }
+    const std::string of =
+        frames < recording.endFrame ? " of " + std::to_string(recording.endFrame) : "";
+    const std::string what = "best score " + std::to_string(best) + ", recorded by version " +
+                             shownName(recording.version);
+    if (compared == 0) {
+        return "varkelo-replay: " + name + ": nothing was verified: " + played + of +
+               " played, and the first checksum is at frame " + std::to_string(kChecksumInterval) +
+               "; " + what + "\n";
+    }
+    return "varkelo-replay: " + name + ": verified: " + played + of + " played, " +
+           std::to_string(compared) + (compared == 1 ? " checksum" : " checksums") + " matched, " +
+           what + "\n";
+}
+
 int run(int argc, char** argv)
 {
     Options options;
@@ -147,6 +178,10 @@ int run(int argc, char** argv)
                        stderr);
             useRecording(recording, options);
         }
+        if (!checkPngFrames(options, error)) {
+            std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
+            return 2;
+        }
     }
     if (!options.pngDir.empty()) {
         // Named from where the tool was started, before it changes into
@@ -159,7 +194,7 @@ int run(int argc, char** argv)
         }
         if (failure) {
             std::fprintf(stderr, "varkelo-replay: cannot make the folder %s: %s\n",
-                         options.pngDir.c_str(), failure.message().c_str());
+                         shownName(options.pngDir).c_str(), failure.message().c_str());
             return 1;
         }
         options.pngDir = utf8FromPath(dir);
@@ -185,7 +220,7 @@ int run(int argc, char** argv)
         enterResourceFolderOf(executableFolder());
     } else if (std::filesystem::current_path(pathFromUtf8(options.resources), changed), changed) {
         std::fprintf(stderr, "varkelo-replay: cannot change into --resources %s\n",
-                     options.resources.c_str());
+                     shownName(options.resources).c_str());
         return 2;
     }
 
@@ -247,9 +282,13 @@ int run(int argc, char** argv)
     printState(0);
     std::fflush(stdout);
     bool running = true;
+    std::int64_t best = 0;  // as the recorder names its file: the best score of the game scenes
     for (int frame = 1; frame <= options.frames && running; ++frame) {
         keys.apply(frame, platform.keyboard());
         running = runFrame(*g, platform);
+        if (g->scene != SceneId::Title) {
+            best = std::max(best, fullScore(g->stats));
+        }
         printState(frame);
         if (wavWriter) {
             wavWriter->mixThrough(frame);
@@ -279,6 +318,9 @@ int run(int argc, char** argv)
         return 1;
     }
     std::fflush(stdout);
+    if (!options.input.empty()) {
+        std::fputs(verifiedLine(options.input, recording, g->frameCount, best).c_str(), stderr);
+    }
     return 0;
 }
 
