@@ -3,6 +3,9 @@
 // played back as "varkelo --play" does, after which play goes on.
 #include <emscripten/emscripten.h>
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -10,15 +13,23 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/web/WebPage.h"
 #include "shell/CrashFlush.h"
+#include "shell/GameRun.h"
+#include "shell/Playback.h"
 #include "shell/Program.h"
+#include "shell/Recorder.h"
+#include "shell/Version.h"
 
 namespace {
 
-// The dropped recording to play once the current run has ended.
+// The dropped recording to play once the current run has ended, and its path.
 std::unique_ptr<varkelo::ProgramOptions> nextPlayback;
+std::string nextPath;
+// The recorder of the run in the window, while there is one.
+varkelo::Recorder* runRecorder = nullptr;
 
 // Reads and checks a dropped recording with the desktop's command line: a
 // damaged one is said (on standard error, which the page shows) and refused.
+// The file is read whole: the page's copy goes.
 bool acceptDroppedRecording(const char* path)
 {
     auto options = std::make_unique<varkelo::ProgramOptions>();
@@ -26,11 +37,55 @@ bool acceptDroppedRecording(const char* path)
     std::string option = "--play";
     std::string file = path;
     char* argv[] = {program.data(), option.data(), file.data(), nullptr};
-    if (varkelo::readCommandLine(3, argv, *options) != -1 || !options->playback) {
+    const bool accepted =
+        varkelo::readCommandLine(3, argv, *options) == -1 && options->playback != nullptr;
+    std::remove(path);
+    if (!accepted) {
         return false;
     }
     nextPlayback = std::move(options);
+    nextPath = file;
     return true;
+}
+
+// A run as the desktop's, recorded, except that a run which never leaves
+// the title keeps no recording: every visit to the page starts a run, and
+// most visits leave again from the title.
+void runRecordedGame(varkelo::Platform& platform)
+{
+    const auto seed = static_cast<unsigned int>(std::time(nullptr));
+    const auto recorder = std::make_unique<varkelo::Recorder>();
+    recorder->keepOnlyGames();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    recorder->start(varkelo::recordingFolder(), seed, varkelo::gameVersion(),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    runRecorder = recorder.get();
+    varkelo::runGame(platform, seed, recorder.get());
+    runRecorder = nullptr;
+}
+
+// Plays a recording back and says in the page how that ended: at its end, at
+// a mismatch (with the frame), stopped by Escape, or by the next recording.
+// Paths are the page's own: it names each file as the player did.
+void runDroppedPlayback(varkelo::Platform& platform, const std::string& path,
+                        const varkelo::Recording& recording)
+{
+    varkelo::PlaybackEnd end;
+    varkelo::runPlayback(platform, recording, &end);
+    std::string said = path;
+    if (end.mismatch) {
+        said += ": " + end.message;
+    } else if (end.frame >= recording.endFrame) {
+        said += " played to its end at frame " + std::to_string(end.frame) +
+                ", matching this game throughout";
+    } else {
+        said += " stopped at frame " + std::to_string(end.frame) + " of " +
+                std::to_string(recording.endFrame);
+        if (nextPlayback) {
+            said += ": " + nextPath + " plays instead";
+        }
+    }
+    varkelo::web::showMessage(said.c_str());
 }
 
 }  // namespace
@@ -43,19 +98,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varkeloWriteOutRecording()
     varkelo::writeOutRecording();
 }
 
+// The recording the page neither keeps nor lists: the running one while its
+// run is still on the title (empty when there is none).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* varkeloUnkeptRecording()
+{
+    const bool unkept =
+        runRecorder != nullptr && runRecorder->active() && !runRecorder->reachedGame();
+    return unkept ? runRecorder->path() : "";
+}
+
 int main()
 {
     varkelo::enterResourceFolder();
     varkelo::SdlPlatform platform;
     varkelo::web::setDroppedRecordingHandler(&acceptDroppedRecording);
     for (;;) {
-        const std::unique_ptr<varkelo::ProgramOptions> options =
-            nextPlayback ? std::move(nextPlayback) : std::make_unique<varkelo::ProgramOptions>();
-        const int exitCode = varkelo::runProgram(platform, *options);
-        varkelo::web::waitUntilEscapeIsUp();
-        if (options->playback) {
-            varkelo::web::showMessage(exitCode == 0 ? "the recording played to its end"
-                                                    : "the recording does not match this game");
+        if (nextPlayback) {
+            const std::unique_ptr<varkelo::ProgramOptions> options = std::move(nextPlayback);
+            const std::string path = nextPath;
+            runDroppedPlayback(platform, path, *options->playback);
+        } else {
+            runRecordedGame(platform);
         }
+        varkelo::web::waitUntilEscapeIsUp();
     }
 }

@@ -1,11 +1,15 @@
 // The page around the game: the canvas's size, the frame clock, the keys the
-// page takes, sound after the first key press, the recordings kept in the
-// browser's storage and the recordings dropped on the page.
+// page takes, sound after the first key press, the messages, the loading line,
+// the note on a software renderer, the recordings kept in the browser's
+// storage and the recordings dropped on the page.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
   const hint = document.getElementById('hint');
   const messageLine = document.getElementById('message');
+  const tools = document.getElementById('tools');
+  const progressLine = document.getElementById('progress');
+  const rendererNote = document.getElementById('renderer-note');
   const recordingsBox = document.getElementById('recordings');
   const recordingRows = document.getElementById('recording-rows');
   const dropFrame = document.getElementById('drop');
@@ -16,14 +20,80 @@
   const recordingFolder = keptFolder + '/replays';
   const droppedFolder = '/dropped';
 
-  // --- Messages: one line at the top of the page, and the console.
+  // --- Messages: at the top of the page, beside the buttons (under them
+  // where the window is too narrow), as many lines as they take; and the
+  // console. A recording the player gave is named as they named it, not by
+  // the page's copy of it (dropped below).
+  const droppedNames = new Map();
   let messageTimer = 0;
-  function showMessage(text) {
-    messageLine.textContent = text;
-    messageLine.style.display = 'block';
-    clearTimeout(messageTimer);
-    messageTimer = setTimeout(() => { messageLine.style.display = 'none'; }, 8000);
+  function placeMessage() {
+    const margin = 8;
+    let end = window.innerWidth;
+    let below = margin;
+    for (const box of [tools, recordingsBox]) {
+      const r = box.getBoundingClientRect();
+      if (r.width > 0 && r.top < 48) {
+        end = Math.min(end, r.left);
+        below = Math.max(below, r.bottom + margin);
+      }
+    }
+    if (end - 2 * margin >= 240) {
+      messageLine.style.top = margin + 'px';
+      messageLine.style.maxWidth = (end - 2 * margin) + 'px';
+    } else {
+      messageLine.style.top = below + 'px';
+      messageLine.style.maxWidth = (window.innerWidth - 2 * margin) + 'px';
+    }
   }
+  function showMessage(text) {
+    let said = String(text).replace(/^varkelo: /, '');
+    for (const [path, name] of droppedNames) said = said.split(path).join(name);
+    messageLine.textContent = said;
+    messageLine.style.display = 'block';
+    placeMessage();
+    clearTimeout(messageTimer);
+    // Long enough to read: 8 s, more for a long one.
+    const shownFor = Math.min(20000, 8000 + 40 * Math.max(0, said.length - 100));
+    messageTimer = setTimeout(() => { messageLine.style.display = 'none'; }, shownFor);
+  }
+  messageLine.addEventListener('click', () => { messageLine.style.display = 'none'; });
+  window.addEventListener('resize', placeMessage);
+
+  // --- While the game's files load: a line over the picture, until its
+  // first frame. The sizes are those of the packed files (varkelo.data),
+  // most of what the page loads.
+  function megabytes(bytes) { return (Number(bytes) / 1e6).toFixed(1); }
+  function setStatus(status) {
+    if (progressLine.hidden) return;
+    const loading = /^Downloading data\.\.\. \((\d+)\/(\d+)\)$/.exec(status);
+    if (loading) {
+      progressLine.textContent = `loading the game's files: ${megabytes(loading[1])} of ${megabytes(loading[2])} MB`;
+    } else if (status) {
+      progressLine.textContent = /^Downloading/.test(status) ? 'loading the game\'s files…' : 'starting the game…';
+    }
+  }
+
+  // --- A browser that draws WebGL in software runs the game slowly: said
+  // under the picture, as the renderer calls itself.
+  const softwareRenderers = /SwiftShader|llvmpipe|softpipe|lavapipe|Microsoft Basic Render|software/i;
+  function noteSoftwareRenderer() {
+    let renderer = '';
+    try {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      if (gl) {
+        const info = gl.getExtension('WEBGL_debug_renderer_info');
+        renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+        const lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+      }
+    } catch (e) { /* no WebGL: the game says so when it starts */ }
+    const software = softwareRenderers.exec(renderer);
+    if (!software) return;
+    rendererNote.textContent = `This browser draws WebGL in software (${software[0]}), so the game may run slowly: ` +
+      'turning on hardware acceleration in its settings helps.';
+    rendererNote.hidden = false;
+  }
+  noteSoftwareRenderer();
 
   // --- The picture, the hint and the touch controls where the layout
   // (web/layout.js) puts them; the canvas's drawing buffer at most the
@@ -56,6 +126,7 @@
           }
           this.due = step.due;
           this.frames += 1;
+          progressLine.hidden = true;
           this.shownTimes.push(now);
           if (this.shownTimes.length > 120) this.shownTimes.shift();
           if (canvas.width !== varkeloLayout.pixels()) fitCanvas();
@@ -131,6 +202,11 @@
     }
   }
   function fileStamp(stat) { return `${stat.mtime.getTime()}/${stat.size}`; }
+  // The running run's recording while it is still on the title: kept and
+  // listed only once it reaches a game (web/main.cpp).
+  function unkeptRecording() {
+    return Module._varkeloUnkeptRecording ? UTF8ToString(Module._varkeloUnkeptRecording()) : '';
+  }
   // Calls ready once, whether the storage works or not.
   function loadRecordings(ready) {
     let request;
@@ -189,11 +265,12 @@
   function saveRecordings() {
     if (!database) return;
     const now = new Map();
+    const unkept = unkeptRecording();
     try {
       for (const name of FS.readdir(recordingFolder)) {
         const path = `${recordingFolder}/${name}`;
         const stat = FS.stat(path);
-        if (FS.isFile(stat.mode)) now.set(path, fileStamp(stat));
+        if (FS.isFile(stat.mode) && path !== unkept) now.set(path, fileStamp(stat));
       }
     } catch (e) { /* no folder yet */ }
     const changed = [...now].filter(([path, stamp]) => kept.get(path) !== stamp);
@@ -222,6 +299,8 @@
   function recordingFiles() {
     let names = [];
     try { names = FS.readdir(recordingFolder); } catch (e) { return []; }
+    const unkept = unkeptRecording();
+    names = names.filter((name) => `${recordingFolder}/${name}` !== unkept);
     // YYYYMMDD-HHMMSS-mmm-SCORE.rec
     return names.map((name) => /^(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)-(\d{3})-(\d+)\.rec$/.exec(name))
       .filter((m) => m).map((m) => ({ name: m[0], started: `${m[1]}-${m[2]}-${m[3]} ${m[4]}:${m[5]}:${m[6]}`,
@@ -262,6 +341,7 @@
     listedNames = null;
     listRecordings();
     recordingsBox.style.display = recordingsBox.style.display === 'block' ? 'none' : 'block';
+    placeMessage();
   });
 
   // --- A recording dropped on the page or chosen: written into the file
@@ -273,6 +353,11 @@
       const folder = `${droppedFolder}/${++droppedCount}`;
       FS.mkdirTree(folder);
       FS.writeFile(`${folder}/${name}`, new Uint8Array(buffer));
+      // How the messages name it: as the player did, within bounds.
+      let shown = file.name.replace(/[\u0000-\u001f\u007f]/g, '?') || 'the recording';
+      if (shown.length > 120) shown = shown.slice(0, 100) + '…' + shown.slice(-16);
+      droppedNames.set(`${folder}/${name}`, shown);
+      if (droppedNames.size > 64) droppedNames.delete(droppedNames.keys().next().value);
       Module.varkeloDropped.push(`${folder}/${name}`);
       canvas.focus();
     });
@@ -297,6 +382,7 @@
   // --- A failure of the game's code stops the game: said in the page.
   window.addEventListener('error', (event) => {
     showMessage('the game stopped: ' + event.message);
+    if (!progressLine.hidden) progressLine.textContent = 'the game could not start: ' + event.message;
     if (event.error && event.error.stack) console.error(event.error.stack);
   });
 
@@ -313,6 +399,7 @@
     varkeloMessage: showMessage,
     print: printLine,
     printErr: printLine,
+    setStatus,
     preRun: [() => {
       ENV.HOME = home;
       FS.mkdirTree(recordingFolder);

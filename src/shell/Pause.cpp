@@ -13,7 +13,12 @@ namespace {
 constexpr const char* kPausedTitle = "PAUSED";
 // The hint in two lines, so that it fits across the playfield.
 constexpr const char* kResumeHint[] = {"PRESS P OR PAUSE", "OR START TO RESUME"};
+#ifdef __EMSCRIPTEN__
+// A web page has nothing to quit to: Escape ends the run, and the title comes back.
+constexpr const char* kQuitHint = "ESCAPE FOR THE TITLE";
+#else
 constexpr const char* kQuitHint = "ESCAPE TO QUIT";
+#endif
 constexpr float kTitleScale = 2.0f;
 constexpr int kTitleTop = 400;
 constexpr int kResumeTop = 496;

@@ -103,7 +103,7 @@ private:
 
 }  // namespace
 
-int runPlayback(Platform& window, const Recording& recording)
+int runPlayback(Platform& window, const Recording& recording, PlaybackEnd* end)
 {
     PlaybackPlatform platform(window);
     KeyPlayer keys(recording.events);
@@ -138,6 +138,11 @@ int runPlayback(Platform& window, const Recording& recording)
     }
     if (exitCode == 0 && g->frameCount >= recording.endFrame) {
         std::printf("varkelo: the recording played to its end at frame %d\n", g->frameCount);
+    }
+    if (end != nullptr) {
+        end->frame = g->frameCount;
+        end->mismatch = exitCode != 0;
+        end->message = exitCode != 0 ? message : std::string();
     }
     shutDown(*g, platform);
     return exitCode;

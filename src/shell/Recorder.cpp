@@ -92,6 +92,7 @@ bool Recorder::start(const std::string& folder, unsigned int seed, const char* v
     crashing_ = false;
     frame_ = 0;
     scene_ = SceneId::Title;
+    reachedGame_ = false;
     best_ = 0;
     std::memset(keys_, 0, sizeof keys_);
     used_ = 0;
@@ -147,6 +148,7 @@ void Recorder::afterFrame(const GameState& g)
         append(line, static_cast<std::size_t>(length));
     }
     if (g.scene != SceneId::Title) {
+        reachedGame_ = true;
         // Unsaturated: past the shown score's limit a better run still gets a
         // higher name, so the folder's trimming keeps the best runs.
         const std::int64_t score = fullScore(g.stats);
@@ -189,12 +191,10 @@ void Recorder::finish()
         }
         return;
     }
-    if (frame_ == 0) {
-        // Not one frame ran (start-up failed): there is nothing to play back.
-        stopFlushOnCrash(this);
-        closeFile(fd_);
-        fd_ = -1;
-        deleteFile(path_.data());
+    // Not one frame ran (start-up failed), or only the title's when only
+    // games are kept: there is nothing to play back.
+    if (frame_ == 0 || (onlyGames_ && !reachedGame_)) {
+        discard();
         return;
     }
     append("# end ");
@@ -229,6 +229,14 @@ void Recorder::closeFinished()
     }
     const char* slash = std::strrchr(path_.data(), '/');
     trimRecordingFolder(folder_, slash != nullptr ? slash + 1 : path_.data());
+}
+
+void Recorder::discard()
+{
+    stopFlushOnCrash(this);
+    closeFile(fd_);
+    fd_ = -1;
+    deleteFile(path_.data());
 }
 
 void Recorder::writeOut()

@@ -45,6 +45,12 @@ public:
     bool start(const std::string& folder, unsigned int seed, const char* version,
                std::int64_t startMillis);
     bool active() const { return fd_ >= 0; }
+    // From now on, a run that never leaves the title keeps no recording:
+    // finishing deletes its file (a web page opened and left again has
+    // nothing to watch). Until then every run is kept.
+    void keepOnlyGames() { onlyGames_ = true; }
+    // Whether a frame recorded so far was past the title.
+    bool reachedGame() const { return reachedGame_; }
 
     // After every pass of the frame loop; a pass that did not run is skipped.
     void afterFrame(const GameState& g);
@@ -78,6 +84,7 @@ private:
     void failGone();
     void stop(const std::string& why);
     void nameFile(std::int64_t best);
+    void discard();
 
     int fd_ = -1;
     std::string folder_;
@@ -103,6 +110,8 @@ private:
     bool ending_ = false;
     bool renameSaid_ = false;
     bool crashing_ = false;
+    bool onlyGames_ = false;
+    bool reachedGame_ = false;
     char buffer_[64 * 1024] = {};
 };
 

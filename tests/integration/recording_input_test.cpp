@@ -266,19 +266,21 @@ struct PlaybackResult {
     int exitCode = -1;
     int shownFrames = 0;
     std::string said;
+    PlaybackEnd end;
 };
 
-PlaybackResult playInWindow(const Recording& recording, bool fastForward)
+PlaybackResult playInWindow(const Recording& recording, bool fastForward, bool escape = false)
 {
     HeadlessPlatform window;
     window.setCallLog(false);
     ShownFrames shown;
     window.setDrawObserver(&shown);
     window.setKey(0x21, fastForward);  // F, held for the whole playback
+    window.setKey(kKeyEscape, escape);
     PlaybackResult result;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    result.exitCode = runPlayback(window, recording);
+    result.exitCode = runPlayback(window, recording, &result.end);
     result.said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     result.shownFrames = shown.count;
     return result;
@@ -396,6 +398,40 @@ TEST(RecordingPlayback, APauseOnATapFrameKeepsTheTapAndThePace)
         EXPECT_EQ(window.pausedFrames(), 5);
         EXPECT_EQ(pause.shown, c.shown);
     }
+}
+
+// How a playback ended, as it tells a caller that says so in its own words:
+// at its end, at the frame whose checksum does not match (with the message
+// the game prints), or where Escape stopped it, with nothing printed.
+TEST(RecordingPlayback, ItTellsHowItEnded)
+{
+    TempFolder folder;
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(parseRecording(recordOneFramePresses(folder.path / "replays"), recording, error))
+        << error;
+    ASSERT_EQ(recording.checksums.size(), 2u);
+
+    const PlaybackResult whole = playInWindow(recording, false);
+    EXPECT_EQ(whole.end.frame, kEndFrame);
+    EXPECT_FALSE(whole.end.mismatch);
+    EXPECT_EQ(whole.end.message, "");
+
+    Recording tampered = recording;
+    tampered.checksums[1].value ^= 1;
+    const PlaybackResult broken = playInWindow(tampered, true);
+    EXPECT_EQ(broken.exitCode, 3);
+    EXPECT_EQ(broken.end.frame, tampered.checksums[1].frame);
+    EXPECT_TRUE(broken.end.mismatch);
+    EXPECT_EQ(broken.end.message.rfind("the recording does not match at frame 1200: ", 0), 0u)
+        << broken.end.message;
+    EXPECT_EQ(broken.said, "varkelo: " + broken.end.message + "\n");
+
+    const PlaybackResult stopped = playInWindow(recording, false, true);
+    EXPECT_EQ(stopped.exitCode, 0);
+    EXPECT_EQ(stopped.end.frame, 1);
+    EXPECT_FALSE(stopped.end.mismatch);
+    EXPECT_EQ(stopped.said, "");
 }
 
 // What the recorder writes on a checksum frame: the frame's key changes

@@ -755,6 +755,41 @@ int runBusyTitle(Recorder& recorder)
     return g->frameCount;
 }
 
+// Kept only when they reach a game (the web page's rule): a run that stays on
+// the title leaves no file, and the folder's other recordings are left
+// alone; one that reaches a game is kept as ever. Without the rule, the
+// title's run is kept too.
+TEST(Recording, KeepingOnlyGamesDropsARunThatStayedOnTheTitle)
+{
+    for (const bool onlyGames : {false, true}) {
+        SCOPED_TRACE(onlyGames ? "only games kept" : "every run kept");
+        TempFolder folder;
+        writeFile(folder.path / "20261218-120000-000-4000.rec", "an older run\n");
+        Recorder recorder;
+        if (onlyGames) {
+            recorder.keepOnlyGames();
+        }
+        ASSERT_TRUE(recorder.start(folder.path.string(), kSeed, gameVersion(), kStartMillis));
+        EXPECT_EQ(runBusyTitle(recorder), 600);
+        EXPECT_FALSE(recorder.reachedGame());
+        EXPECT_EQ(recordingsIn(folder.path).size(), onlyGames ? 1u : 2u);
+        EXPECT_TRUE(fs::exists(folder.path / "20261218-120000-000-4000.rec"));
+    }
+    TempFolder folder;
+    HeadlessPlatform platform;
+    platform.setCallLog(false);
+    SessionKeys keys(platform);
+    platform.setDrawObserver(&keys);
+    Recorder recorder;
+    recorder.keepOnlyGames();
+    ASSERT_TRUE(recorder.start(folder.path.string(), kSeed, gameVersion(), kStartMillis));
+    EXPECT_EQ(runGame(platform, kSeed, &recorder), 0);
+    EXPECT_TRUE(recorder.reachedGame());
+    const auto files = recordingsIn(folder.path);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(countLines(readFile(files[0]), "# end 1300\n"), 1);
+}
+
 TEST(Recording, AFolderThatCannotBeWrittenLeavesTheGameRunning)
 {
     // Nothing can be made under /proc, not even by root.

@@ -10,8 +10,9 @@ frames with the game's own renderer and verifies recordings) and varkelo (whose
 native.rec, a recording made by the desktop game. The desktop's paused
 picture comes from the real game in a window under a virtual X display
 (desktop_pause.sh). Pads are a stand-in for the browser's Gamepad API, and
-failing storage a stand-in for IndexedDB, both put in the page before its own
-script runs. Prints one line per check; exit 0 when all pass, 1 otherwise.
+failing storage a stand-in for IndexedDB, and a named WebGL renderer a
+stand-in for the real one's name, all put in the page before its own script
+runs. Prints one line per check; exit 0 when all pass, 1 otherwise.
 """
 import io
 import os
@@ -20,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 from PIL import Image, ImageChops
 from selenium import webdriver
@@ -83,6 +85,14 @@ STAND_INS = r"""
     // of committing.
     IDBTransaction.prototype.commit = function () { this.abort(); };
   }
+  // ?renderer=NAME: WebGL names its renderer NAME, as another machine's would.
+  const renderer = new URLSearchParams(location.search).get('renderer');
+  if (renderer) {
+    const real = WebGL2RenderingContext.prototype.getParameter;
+    WebGL2RenderingContext.prototype.getParameter = function (name) {
+      return name === 0x9246 || name === 0x1F01 ? renderer : real.call(this, name);
+    };
+  }
   // The frame clock's count as D was let go, as the page lost the focus (the
   // game pauses at its next frame) and as it was hidden.
   window.addEventListener('keyup', (event) => {
@@ -94,12 +104,19 @@ STAND_INS = r"""
   document.addEventListener('visibilitychange', () => {
     if (document.hidden && window.Module && Module.varkeloFrame) window.testHiddenAt = Module.varkeloFrame.frames;
   });
-  // Every message the page shows, in order: each puts new text in the line.
+  // Every message the page shows, in order: each puts new text in the line;
+  // and every text of the loading line, with whether it was on the page then
+  // and the frames run by that time.
   window.testMessages = [];
+  window.testProgress = [];
   new MutationObserver((changes) => {
     for (const change of changes) {
       if (change.target.id === 'message' && change.type === 'childList' && change.addedNodes.length) {
         window.testMessages.push(change.target.textContent);
+      }
+      if (change.target.id === 'progress' && change.type === 'childList' && change.addedNodes.length) {
+        window.testProgress.push([change.target.textContent, change.target.offsetHeight > 0,
+                                  window.Module && Module.varkeloFrame ? Module.varkeloFrame.frames : 0]);
       }
     }
   }).observe(document, { subtree: true, childList: true });
@@ -150,8 +167,11 @@ def press(key, hold=0.15):
 
 
 def picture():
-    """The canvas as the page shows it, 960 x 960 RGB."""
+    """The canvas as the page shows it, 960 x 960 RGB, without the buttons
+    and messages that may stand over its top."""
+    js('for (const id of ["tools", "message"]) document.getElementById(id).style.visibility = "hidden"')
     shot = Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert('RGB')
+    js('for (const id of ["tools", "message"]) document.getElementById(id).style.visibility = ""')
     rect = js('const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]')
     left, top = round(rect[0]), round(rect[1])
     return shot.crop((left, top, left + 960, top + 960))
@@ -167,6 +187,12 @@ def drain_logs():
     for entry in driver.get_log('browser'):
         logs.append(entry)
     return logs
+
+
+def unkept():
+    """The recording of the run on the title, which the page keeps only once
+    its run has left the title."""
+    return js('return Module._varkeloUnkeptRecording ? UTF8ToString(Module._varkeloUnkeptRecording()) : ""')
 
 
 def choose_file(path):
@@ -209,6 +235,16 @@ try:
           f'the worst {best[2]} steps')
     severe = [e['message'] for e in drain_logs() if e['level'] == 'SEVERE']
     check('no console error while loading', not severe, '; '.join(severe)[:300])
+
+    # --- The hint names the page's keys for the title and full screen.
+    hint_text = js('return hint.textContent')
+    check('the hint says what Escape and Alt+Enter do', 'Esc back to the title' in hint_text and
+          'Alt+Enter' in hint_text, hint_text)
+    # The headless browser draws WebGL with SwiftShader: the page says so
+    # under the picture (other renderers' names are tried further down).
+    note = js('const n = document.getElementById("renderer-note"); return n && n.offsetHeight > 0 && n.textContent')
+    check('a software renderer is said under the picture', bool(note) and 'SwiftShader' in note and
+          js('return hint.getBoundingClientRect().bottom <= innerHeight'), repr(note))
 
     # --- Sound waits for the first key press.
     check('sound waits for a key', js('return Module.SDL2.audioContext.state') == 'suspended',
@@ -255,6 +291,19 @@ try:
         check('the paused picture is the desktop\'s', len(known) > 200000 and len(off) <= len(known) // 1000,
               f'{len(off)} of {len(known)} known pixels more than one step off' +
               (f', e.g. at {off[0]} {paused.getpixel(off[0])} for {desktop_paused.getpixel(off[0])}' if off else ''))
+        # The line under the resume hint says what Escape does where it is
+        # pressed: in the page the title comes back, the desktop quits. Its
+        # white text, centred on the playfield, is as wide as its words.
+        def quit_line(image):
+            lit = [x for y in range(576, 592) for x in range(64, 576) if min(image.getpixel((x, y))) > 200]
+            return (min(lit), max(lit) + 1) if lit else None
+
+        for where, image, words in [('page', paused, 'ESCAPE FOR THE TITLE'), ('desktop', desktop_paused, 'ESCAPE TO QUIT')]:
+            ends = quit_line(image)
+            left = (64 + 576 - 16 * len(words)) // 2
+            check(f'the {where}\'s paused picture says {words}',
+                  bool(ends) and left <= ends[0] <= left + 3 and left + 16 * len(words) - 6 <= ends[1] <= left + 16 * len(words),
+                  f'text from x {ends and ends[0]} to {ends and ends[1]}, {words!r} would be {left} to {left + 16 * len(words)}')
     else:
         check('the desktop\'s paused picture is made', False, f'desktop_pause.sh exit {desktop_pause.returncode}')
     press('p')
@@ -327,12 +376,15 @@ try:
     driver.find_element('id', 'list').click()
     time.sleep(0.5)
     rows = driver.find_elements('css selector', '#recording-rows tr')
-    check('the recordings are listed', len(rows) >= 2, f'{len(rows)} rows')
-    picture().save(os.path.join(work, 'page-list.png'))
+    Image.open(io.BytesIO(driver.get_screenshot_as_png())).save(os.path.join(work, 'page-list.png'))
     names = js('return FS.readdir("/home/web_user/.local/share/varkelo/replays")'
                '.filter((n) => n.endsWith(".rec")).sort()')
-    # The run that Escape ended is the newest but one: a new one began after it.
+    # The run that Escape ended is the newest but one: a new one began after
+    # it, still on the title, and not listed.
     ended = names[-2] if len(names) >= 2 else ''
+    listed = [a.get_attribute('download') for a in driver.find_elements('css selector', 'a.download')]
+    check('the recordings are listed, but for the title\'s', len(rows) == 1 and listed == [ended],
+          f'{len(rows)} rows, {listed} of {names}')
     link = [a for a in driver.find_elements('css selector', 'a.download') if a.get_attribute('download') == ended]
     if link:
         link[0].click()
@@ -364,43 +416,104 @@ try:
               f'D {down and down.group(1)}-{up and up.group(1)}, x '
               f'{down and ship.get(int(down.group(1)))} -> {up and ship.get(int(up.group(1)))}')
 
+    def message():
+        return js('return document.getElementById("message").offsetHeight > 0 && '
+                  'document.getElementById("message").textContent') or ''
+
+    def wait_message(what, part, seconds=20):
+        return wait_for(what, lambda: part in message() and message(), seconds) or ''
+
     # --- A damaged recording is refused with the message "varkelo --play"
-    # gives; play goes on.
+    # gives, naming the file as the player named it; play goes on.
     native = open(os.path.join(golden, 'native.rec')).read().split('\n')
-    native[2] = 'seventy down SPACE'
-    damaged = os.path.join(work, 'damaged.rec')
-    open(damaged, 'w').write('\n'.join(native))
+    damaged_lines = list(native)
+    damaged_lines[2] = 'seventy down SPACE'
+    damaged = os.path.join(work, 'damaged run (2) from last night.rec')
+    open(damaged, 'w').write('\n'.join(damaged_lines))
     tool = subprocess.run([os.path.join(native_bin, 'varkelo'), '--play', damaged], cwd=native_bin,
                           capture_output=True, text=True)
-    reason = tool.stderr.strip().split('damaged.rec: ', 1)[-1]
+    reason = tool.stderr.strip().split('damaged run (2) from last night.rec: ', 1)[-1]
     check('the desktop game refuses the damaged recording', tool.returncode == 2 and 'line 3' in reason, reason)
     before = frames()
     choose_file(damaged)
-    shown = wait_for('the damaged recording is refused',
-                     lambda: 'damaged.rec' in (js('return document.getElementById("message").textContent') or '')
-                     and js('return document.getElementById("message").textContent'), 20)
-    check('the refusal says what varkelo --play says', bool(shown) and shown.endswith(reason), f'{shown!r} / {reason!r}')
+    shown = wait_message('the damaged recording is refused', 'line 3')
+    check('the refusal says what varkelo --play says, of the file as the player named it',
+          shown == 'damaged run (2) from last night.rec: ' + reason, f'{shown!r} / {reason!r}')
+    # The message is long: it wraps, whole, beside the buttons, and leaves
+    # them free to press.
+    box = js('const m = document.getElementById("message"); const r = m.getBoundingClientRect();'
+             'const t = document.getElementById("tools").getBoundingClientRect();'
+             'const b = document.getElementById("list").getBoundingClientRect();'
+             'const at = document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2);'
+             'return {lines: Math.round(r.height / parseFloat(getComputedStyle(m).lineHeight || 20)),'
+             ' height: r.height, whole: m.scrollWidth <= m.clientWidth && m.scrollHeight <= m.clientHeight,'
+             ' apart: r.right <= t.left || r.left >= t.right || r.bottom <= t.top || r.top >= t.bottom,'
+             ' inside: r.left >= 0 && r.right <= innerWidth, button: at && at.id}')
+    Image.open(io.BytesIO(driver.get_screenshot_as_png())).save(os.path.join(work, 'page-refusal.png'))
+    check('a long message wraps, whole, beside the buttons, which stay free',
+          box['height'] > 30 and box['whole'] and box['apart'] and box['inside'] and box['button'] == 'list', repr(box))
     wait_frames(30, 30)
     check('the game goes on after a refusal', frames() > before + 30)
 
+    # --- A playback ended by another recording, then by Escape: each says
+    # it was stopped, where, and by what.
+    first = os.path.join(work, 'first.rec')
+    second = os.path.join(work, 'second.rec')
+    for copy in [first, second]:
+        open(copy, 'w').write('\n'.join(native))
+    choose_file(first)
+    wait_frames(30)
+    choose_file(second)
+    shown = wait_message('the first playback ends', 'first.rec')
+    check('a playback that another replaces says so',
+          re.fullmatch(r'first\.rec stopped at frame \d+ of 1984: second\.rec plays instead', shown), repr(shown))
+    wait_frames(30)
+    press(Keys.ESCAPE)
+    shown = wait_message('the second playback ends', 'second.rec stopped')
+    check('a playback that Escape stops says so', re.fullmatch(r'second\.rec stopped at frame \d+ of 1984', shown),
+          repr(shown))
+
+    # --- A tampered recording: the page says at which frame it stops
+    # matching.
+    checksum_at = next(i for i, line in enumerate(native) if line.startswith('# checksum '))
+    tampered_lines = list(native)
+    frame_of_checksum = tampered_lines[checksum_at].split()[2]
+    tampered_lines[checksum_at] = f'# checksum {frame_of_checksum} 0123456789abcdef'
+    tampered = os.path.join(work, 'tampered.rec')
+    open(tampered, 'w').write('\n'.join(tampered_lines))
+    choose_file(tampered)
+    time.sleep(1)
+    ActionChains(driver).key_down('f').perform()
+    shown = wait_message('the tampered recording stops', 'tampered.rec', 60)
+    ActionChains(driver).key_up('f').perform()
+    check('a tampered recording says the frame where it stops matching',
+          shown.startswith(f'tampered.rec: the recording does not match at frame {frame_of_checksum}: '), repr(shown))
+
     # --- The desktop's recording plays in the page to its end (F held runs 4x).
-    drain_logs()
+    seen = len(drain_logs())
     choose_file(os.path.join(golden, 'native.rec'))
     time.sleep(1)
     ActionChains(driver).key_down('f').perform()
     ended_line = wait_for('the desktop\'s recording plays to its end',
-                          lambda: [e['message'] for e in drain_logs() if 'played to its end' in e['message'] or
+                          lambda: [e['message'] for e in drain_logs()[seen:] if 'played to its end' in e['message'] or
                                    'does not match' in e['message'] or 'mismatch' in e['message']], 300)
     ActionChains(driver).key_up('f').perform()
     check('the desktop\'s recording plays without a mismatch', bool(ended_line) and
           'the recording played to its end at frame 1984' in ended_line[0], str(ended_line)[:300])
+    shown = wait_message('the page says the recording ended', 'native.rec')
+    check('the page says the recording played to its end', shown.startswith('native.rec played to its end at frame 1984'),
+          repr(shown))
     severe = [e['message'] for e in drain_logs() if e['level'] == 'SEVERE']
     check('no console error', not severe, '; '.join(severe)[:3000])
 
     # --- A page hidden, then closed mid-run: its recording is kept to the
     # run's last frame, with D held and let go a while before. Hidden, the
     # page runs no frame, and it comes back paused.
+    # A run is kept once it has left the title: a game is started first.
     folder = '/home/web_user/.local/share/varkelo/replays'
+    wait_frames(30)
+    press(Keys.SPACE)
+    wait_for('the run reaches a game', lambda: unkept() == '', 60)
     wait_frames(30)
     stamp = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec")).sort().pop()')[:19]
     ActionChains(driver).key_down('d').perform()
@@ -444,14 +557,55 @@ try:
         check('the closed page\'s recording verifies on the desktop', result.returncode == 0,
               f'exit {result.returncode} {result.stderr.strip()[:200]}')
 
+    # --- A page loaded again, on a slow line, with no key pressed: it says
+    # how far the game's files have come until the game's first frame, and
+    # the visit before, which never left the title, left no recording.
+    before = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec"))')
+    driver.execute_cdp_cmd('Network.enable', {})
+    driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    driver.execute_cdp_cmd('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
+                           'downloadThroughput': 5_000_000, 'uploadThroughput': 5_000_000})
+    driver.get(site)
+    wait_for('the page loads again', lambda: js('return !!window.Module && !!Module.varkeloFrame && '
+                                                'Module.varkeloFrame.frames > 60'), 90)
+    driver.execute_cdp_cmd('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
+                           'downloadThroughput': -1, 'uploadThroughput': -1})
+    driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': False})
+    progress = js('return testProgress')
+    loading = [(float(m.group(1)), float(m.group(2))) for text, shown, at in progress if shown and at == 0
+               for m in [re.match(r"^loading the game's files: (\d+\.\d) of (\d+\.\d) MB$", text)] if m]
+    check('the page says how far its files have loaded before the first frame',
+          len({done for done, _ in loading}) >= 3 and loading == sorted(loading) and loading[0][0] < loading[-1][1],
+          repr(progress)[:400])
+    check('the loading line goes at the first frame',
+          js('const p = document.getElementById("progress"); return p ? p.offsetHeight : 0') == 0, repr(progress[-1:]))
+    files = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec"))')
+    driver.find_element('id', 'list').click()
+    time.sleep(0.3)
+    rows = len(driver.find_elements('css selector', '#recording-rows a.download'))
+    driver.find_element('id', 'list').click()
+    check('a visit that stayed on the title keeps no recording, and the title\'s is not listed',
+          len(files) == len(before) and rows == len(files) - 1, f'{before} before, {files} after, {rows} listed')
+
     # --- Storage that is refused (a private window) or full: said once in the
     # page, and play goes on.
-    for storage in ['refused', 'full']:
-        driver.get(site + '?storage=' + storage)
+    # With each, WebGL names another renderer: one drawn by a graphics card
+    # is not noted, another software one is.
+    for storage, renderer, noted in [
+            ('refused', 'ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 Direct3D11 vs_5_0 ps_5_0, D3D11)', None),
+            ('full', 'llvmpipe (LLVM 15.0.6, 256 bits)', 'llvmpipe')]:
+        driver.get(site + '?storage=' + storage + '&renderer=' + urllib.parse.quote(renderer))
         wait_for(f'the page runs with {storage} storage',
                  lambda: js('return !!window.Module && !!Module.varkeloFrame && Module.varkeloFrame.frames > 30'), 90)
+        note = js('const n = document.getElementById("renderer-note"); return !!n && n.offsetHeight > 0 && n.textContent')
+        check(f'the renderer {renderer.split(" (")[0]} is ' + ('noted' if noted else 'not noted'),
+              (bool(note) and noted in note) if noted else not note, repr(note))
         press(Keys.SPACE)
-        time.sleep(6)  # the recordings are kept every 2 s
+        # Refused storage is said as the page opens it; full storage at the
+        # first recording kept, every 2 s once the run has left the title.
+        if storage == 'full':
+            wait_for('the run reaches a game', lambda: unkept() == '', 60)
+        time.sleep(2.5)
         before = frames()
         wait_frames(30, 30)
         said = js('return testMessages')
