@@ -400,17 +400,23 @@ try:
     open(index, 'w').write(old_index)
     server = Server(new_site, server.port)
     # Asks the browser to look for a new worker; what became of it: installed
-    # (kept, waiting), redundant (refused) or nothing new.
+    # (kept, waiting), redundant (refused) or nothing new. The browser may
+    # have begun to look by itself as the server came back: a worker found so
+    # is followed as well.
     ASK_UPDATE = r"""
       window.testUpdate = 'asked';
       return navigator.serviceWorker.getRegistration().then((registration) => {
-        registration.addEventListener('updatefound', () => {
-          const worker = registration.installing;
+        const follow = (worker) => {
           window.testUpdate = worker.state;
           worker.addEventListener('statechange', () => { window.testUpdate = worker.state; });
-        }, { once: true });
+        };
+        registration.addEventListener('updatefound', () => follow(registration.installing), { once: true });
+        if (registration.installing) follow(registration.installing);
         registration.update().then(() => {
-          if (window.testUpdate === 'asked') window.testUpdate = 'nothing new';
+          const found = registration.installing || registration.waiting;
+          if (window.testUpdate === 'asked') {
+            if (found) follow(found); else window.testUpdate = 'nothing new';
+          }
         }, (error) => { if (window.testUpdate === 'asked') window.testUpdate = 'update failed: ' + error.message; });
       });
     """
@@ -422,8 +428,11 @@ try:
 
     second = 'return document.documentElement.innerHTML.includes("the second build")'
     refused = update()
-    check('a half-copied build is refused and the old one kept', refused == 'redundant' and
-          js('return caches.keys()') == kept, f'{refused}, kept {js("return caches.keys()")}')
+    # Refused, or refused already as the browser looked by itself: either
+    # way no new worker waits and the old build's files alone are kept.
+    waiting = js('return navigator.serviceWorker.getRegistration().then((r) => !!(r.installing || r.waiting))')
+    check('a half-copied build is refused and the old one kept', refused in ('redundant', 'nothing new') and
+          not waiting and js('return caches.keys()') == kept, f'{refused}, kept {js("return caches.keys()")}')
     open(index, 'w').write(old_index.replace('</body>', '<!-- the second build --></body>'))
     installed = update()
     both = js('return caches.keys()')
