@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game as a static web page in build-web/: index.html, page.js and
-# frame-clock.js,
-# varkelo.js, varkelo.wasm and varkelo.data (the packed Resources/ of the
-# native asset generator). The tool chain comes from Debian's packages
+# Builds the game as a static web page in build-web/: index.html, its scripts
+# and style, varkelo.js, varkelo.wasm and varkelo.data (the packed Resources/
+# of the native asset generator), the web app manifest with the generator's
+# icons, and the service worker that keeps this build's files for offline play. The tool chain comes from Debian's packages
 # (scripts/ports/toolchains.sh), SDL2, libmpg123, zlib and libpng are built for
 # the browser from Debian's source packages (scripts/ports/build-deps.sh), and the page
 # loads nothing from anywhere else.
@@ -44,19 +44,25 @@ build_web() {
 step web-build build_web
 
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/icons"
 cp "$repo/build/web/bin/varkelo.js" "$repo/build/web/bin/varkelo.wasm" "$repo/build/web/bin/varkelo.data" \
-  "$repo/web/index.html" "$repo/web/frame-clock.js" "$repo/web/page.js" "$out/"
+  "$repo/web/index.html" "$repo/web/frame-clock.js" "$repo/web/page.js" "$repo/web/layout.js" \
+  "$repo/web/touch.js" "$repo/web/touch.css" "$repo/web/install.js" "$repo/web/manifest.webmanifest" "$out/"
+for size in 64 128 192 256 512; do
+  cp "$native/icons/hicolor/${size}x$size/apps/varkelo.png" "$out/icons/varkelo-$size.png"
+done
+# The service worker keeps exactly this build's files.
+build_name=$("$here/write-service-worker.sh" "$out")
 
 ports_print_timings
-echo "the page in $out:"
+echo "the page in $out (build $build_name):"
 total=0
 gzipped=0
-for file in "$out"/*; do
+for file in $(find "$out" -type f | LC_ALL=C sort); do
   size=$(stat -c %s "$file")
   packed=$(gzip -9c "$file" | wc -c)
   total=$((total + size))
   gzipped=$((gzipped + packed))
-  printf '  %-14s %10d bytes, %10d gzipped\n' "$(basename "$file")" "$size" "$packed"
+  printf '  %-22s %10d bytes, %10d gzipped\n' "${file#"$out"/}" "$size" "$packed"
 done
-printf '  %-14s %10d bytes, %10d gzipped\n' total "$total" "$gzipped"
+printf '  %-22s %10d bytes, %10d gzipped\n' total "$total" "$gzipped"

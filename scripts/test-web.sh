@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the web page, tests its frame clock on displays of every rate
-# (tests/web/frame_clock_test.js, in node) and runs the browser tests
-# (tests/web/web_test.py) in
+# Builds the web page, tests its frame clock on displays of every rate and its
+# layout on screens of every size (tests/web/frame_clock_test.js and
+# layout_test.js, in node) and runs the browser tests (tests/web/web_test.py,
+# and phone_test.py in phone emulation, touch only) in
 # Debian's chromium, headless with its software WebGL, against the page served
 # on 127.0.0.1 by Python's http.server.
 #   test-web.sh --native DIR
@@ -41,11 +42,14 @@ done
 start=$SECONDS
 status=0
 node "$repo/tests/web/frame_clock_test.js" || status=$?
+node "$repo/tests/web/layout_test.js" || status=$?
 # Debian's own python3, which has Debian's Selenium.
 /usr/bin/python3 "$repo/tests/web/web_test.py" "http://127.0.0.1:$port/" "$native" "$repo/tests/golden" || status=$?
 # The hall of fame's page and the web build served by varkelo-server.
 if [[ -x $native/varkelo-server ]]; then
   /usr/bin/python3 "$repo/tests/web/hall_of_fame_test.py" "$site" "$native" "$repo/tests/golden" || status=$?
 fi
+# The page on a phone, touch only, with a server of its own that it stops.
+/usr/bin/python3 "$repo/tests/web/phone_test.py" "$site" "$native" || status=$?
 echo "web page built in $built s, browser tests took $((SECONDS - start)) s on $(nproc) cores"
 exit $status

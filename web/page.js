@@ -95,24 +95,11 @@
   }
   noteSoftwareRenderer();
 
-  // --- The picture fills the space above the hint, square, in device
-  // pixels; SDL's resizable window keeps the canvas's pixels at its CSS size
-  // times the device's pixel ratio, and the game scales into it. It stands
-  // on whole pixels: a canvas half a pixel off would be resampled, blurred.
+  // --- The picture, the hint and the touch controls where the layout
+  // (web/layout.js) puts them; the canvas's drawing buffer at most the
+  // game's picture, scaled by the browser.
   function fitCanvas() {
-    const hintHeight = hint.offsetHeight;
-    const side = Math.max(1, Math.floor(Math.min(window.innerWidth, window.innerHeight - hintHeight)));
-    const top = Math.floor((window.innerHeight - hintHeight - side) / 2);
-    canvas.style.width = side + 'px';
-    canvas.style.height = side + 'px';
-    canvas.style.left = Math.floor((window.innerWidth - side) / 2) + 'px';
-    canvas.style.top = top + 'px';
-    hint.style.top = (top + side) + 'px';
-    const pixels = Math.max(1, Math.round(side * (window.devicePixelRatio || 1)));
-    if (canvas.width !== pixels || canvas.height !== pixels) {
-      canvas.width = pixels;
-      canvas.height = pixels;
-    }
+    varkeloLayout.fit();
   }
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
@@ -142,7 +129,7 @@
           progressLine.hidden = true;
           this.shownTimes.push(now);
           if (this.shownTimes.length > 120) this.shownTimes.shift();
-          if (canvas.width !== Math.round(parseFloat(canvas.style.width) * (window.devicePixelRatio || 1))) fitCanvas();
+          if (canvas.width !== varkeloLayout.pixels()) fitCanvas();
           this.resumed = performance.now();
           resolve();
         };

@@ -351,7 +351,7 @@ try:
 
     def canvas_fits():
         side = js('return [canvas.width, canvas.height, innerWidth, innerHeight - hint.offsetHeight]')
-        return side[0] == side[1] == min(side[2], side[3])
+        return side[0] == side[1] == min(960, side[2], side[3])
 
     alt_enter()
     full = wait_for('Alt+Enter fills the screen', lambda: js('return !!document.fullscreenElement'), 10)
@@ -563,6 +563,8 @@ try:
     before = js(f'return FS.readdir("{folder}").filter((n) => n.endsWith(".rec"))')
     driver.execute_cdp_cmd('Network.enable', {})
     driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+    # Past the service worker too, which would give the kept files at once.
+    driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
     driver.execute_cdp_cmd('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
                            'downloadThroughput': 5_000_000, 'uploadThroughput': 5_000_000})
     driver.get(site)
@@ -571,6 +573,7 @@ try:
     driver.execute_cdp_cmd('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
                            'downloadThroughput': -1, 'uploadThroughput': -1})
     driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': False})
+    driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': False})
     progress = js('return testProgress')
     loading = [(float(m.group(1)), float(m.group(2))) for text, shown, at in progress if shown and at == 0
                for m in [re.match(r"^loading the game's files: (\d+\.\d) of (\d+\.\d) MB$", text)] if m]
