@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/FrameLoop.h"
 
 namespace {
 

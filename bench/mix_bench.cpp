@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/VoiceMixer.h"
+#include "platform/audio/VoiceMixer.h"
 
 namespace {
 
@@ -24,15 +24,15 @@ void BM_MixDeviceBuffer(benchmark::State& state)
         state.SkipWithError("no sound decoder");
         return;
     }
-    PcmSound* music = VoiceMixer::decode("./Resources/Musics/gameBGM.mp3");
-    PcmSound* effect = VoiceMixer::decode("./Resources/Sounds/Game/slotWin.mp3");
+    std::unique_ptr<PcmSound> music = VoiceMixer::decode("./Resources/Musics/gameBGM.mp3");
+    std::unique_ptr<PcmSound> effect = VoiceMixer::decode("./Resources/Sounds/Game/slotWin.mp3");
     if (music == nullptr || effect == nullptr) {
         state.SkipWithError("run it from the folder that holds Resources/");
         return;
     }
-    mixer.play(music, true, 1.0f);
+    mixer.play(music.get(), true, 1.0f);
     for (int i = 0; i < state.range(0); ++i) {
-        mixer.play(effect, true, 0.5f);
+        mixer.play(effect.get(), true, 0.5f);
     }
     std::vector<std::int16_t> buffer(2 * 1024);
     for (auto _ : state) {
@@ -40,8 +40,8 @@ void BM_MixDeviceBuffer(benchmark::State& state)
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
-    mixer.release(effect);
-    mixer.release(music);
+    mixer.release(std::move(effect));
+    mixer.release(std::move(music));
 }
 BENCHMARK(BM_MixDeviceBuffer)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/GlContext.h"
-#include "platform/sdl/GlRenderer.h"
-#include "platform/sdl/ScaledPresenter.h"
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/ScaledPresenter.h"
 
 namespace {
 

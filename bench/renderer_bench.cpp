@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void BM_SyntheticWorstFrameBatch(benchmark::State& state)
     }
     state.counters["quads"] = renderer->pendingQuads();
     state.counters["drawCalls"] = renderer->pendingRuns();
-    state.counters["pages"] = renderer->pageCount();
+    state.counters["sheets"] = renderer->sheetCount();
     renderer->discardFrame();
 }
 BENCHMARK(BM_SyntheticWorstFrameBatch)

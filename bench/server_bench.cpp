@@ -20,6 +20,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "server/HttpApi.h"
 #include "server/SqliteStore.h"
+#include "shell/FrameLoop.h"
 #include "shell/Recorder.h"
 #include "shell/RunVerification.h"
 #include "shell/Version.h"

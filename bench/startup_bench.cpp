@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "app/Game.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "platform/window/SdlPlatform.h"
+#include "shell/FrameLoop.h"
 
 namespace {
 

@@ -14,12 +14,13 @@
 #include "app/Scenes.h"
 #include "core/GameState.h"
 #include "enemy/Enemies.h"
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/picture/PictureFile.h"
-#include "platform/sdl/GlContext.h"
-#include "platform/sdl/GlRenderer.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "platform/window/SdlPlatform.h"
 #include "render/GameScene.h"
+#include "shell/FrameLoop.h"
 #include "worst_frame.h"
 
 // The busiest frame the pools allow (see fillPools), measured step by step:
@@ -39,7 +40,7 @@ class BatchPlatform final : public varkelo::Platform {
 public:
     explicit BatchPlatform(GlRenderer& renderer) : renderer_(renderer) {}
 
-    void openWindow(const char*, int, int, bool) override {}
+    void openWindow(const char*, int, int) override {}
     bool pumpMessages() override { return false; }
     void startFrame() override { renderer_.beginFrame(); }
     void readKeys(std::uint8_t keys[varkelo::kKeyCount]) override

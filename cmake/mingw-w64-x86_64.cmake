@@ -2,6 +2,7 @@
 # threads flavour, so that std::thread and std::mutex work).
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #         [-DVARKELO_PORT_PREFIX=DIR] ...
+# (the windows preset of CMakePresets.json)
 # VARKELO_PORT_PREFIX is where libraries built for Windows were installed
 # (their lib/pkgconfig is the only one pkg-config searches, and their include/
 # is on every target's include path). Programs are linked statically, so
@@ -17,11 +18,9 @@ set(CMAKE_RC_COMPILER ${VARKELO_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${VARKELO_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${VARKELO_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# The prefix reaches try_compile projects too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VARKELO_PORT_PREFIX)
-if(NOT VARKELO_PORT_PREFIX AND DEFINED ENV{VARKELO_PORT_PREFIX})
-  set(VARKELO_PORT_PREFIX $ENV{VARKELO_PORT_PREFIX})
-endif()
+# Without one given, the prefix under VARKELO_PORTS_DEPS (ports-prefix.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/ports-prefix.cmake)
+varkelo_port_prefix(windows)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VARKELO_MINGW_TRIPLE})
 if(VARKELO_PORT_PREFIX)
@@ -30,8 +29,7 @@ if(VARKELO_PORT_PREFIX)
   # own Linux libraries.
   set(ENV{PKG_CONFIG_LIBDIR} ${VARKELO_PORT_PREFIX}/lib/pkgconfig)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
-  # Headers that every target may include without asking, such as the
-  # header-only <stb/...> linked into the prefix.
+  # Headers that every target may include without asking.
   set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${VARKELO_PORT_PREFIX}/include)
   set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${VARKELO_PORT_PREFIX}/include)
 else()

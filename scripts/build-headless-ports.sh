@@ -7,8 +7,8 @@
 #   build-headless-ports.sh [OPTIONS]
 #     --targets "wasm windows"  the ports to build and run (default: both)
 #     --native DIR              a native bin/ folder with varkelo-replay and
-#                               Resources/ (default: build one in
-#                               build-ports/native)
+#                               Resources/ (default: the headless preset's,
+#                               built in build/headless)
 #     --recording FILE          also replay this recording (repeatable)
 #     --build-only              build, run nothing
 # Leaves build-ports/wasm/varkelo-replay.js with its .wasm and
@@ -60,17 +60,6 @@ for target in "${targets[@]}"; do
   }
 done
 
-step() { # step NAME COMMAND...: runs it with its output in build-ports/logs/NAME.log
-  ports_step "$ports_dir/logs" "$@"
-}
-
-# What every build of the headless tool is configured with: only the game,
-# the headless platform and the tool; warnings are errors.
-# The flags are given every time, so that a build folder configured before
-# keeps none that the tree no longer asks for.
-headless_options=(-DCMAKE_BUILD_TYPE=Release -DVARKELO_HEADLESS_ONLY=ON -DVARKELO_BUILD_TESTS=OFF
-  -DVARKELO_WERROR=ON -DCMAKE_CXX_FLAGS=)
-
 # --- The tool chains, and the libraries the headless tool needs.
 toolchain_set=all
 ((${#targets[@]} == 1)) && toolchain_set=$([[ ${targets[0]} == wasm ]] && echo web || echo windows)
@@ -78,64 +67,35 @@ step toolchains "$here/ports/toolchains.sh" "$toolchain_set"
 
 # --- The native tool, which also makes Resources/ with the native generator.
 if [[ -z $native ]]; then
-  native_build() {
-    cmake -S "$repo" -B "$ports_dir/native" -G Ninja "${headless_options[@]}"
-    cmake --build "$ports_dir/native" --parallel "$ports_jobs"
-  }
-  step native-build native_build
-  native=$ports_dir/native/bin
+  step native-build ports_native_build
+  native=$ports_native_bin
 fi
 [[ -x $native/varkelo-replay && -d $native/Resources ]] || {
   echo "$0: $native has no varkelo-replay and Resources/" >&2
   exit 1
 }
 
-# --- The ports. Only the tool's own target is built: the resources come from
-# the native generator.
-# A build folder configured against other builds of the libraries, or with
-# another tool chain file, starts afresh: CMake keeps what pkg-config said and
-# where the libraries were found the first time.
-fresh_when_deps_change() { # fresh_when_deps_change TARGET BUILD_DIR
-  local key
-  key=$(cat "$ports_deps/$1/stamps/"* "$repo"/cmake/mingw-w64-*.cmake 2>/dev/null | sha256sum)
-  if [[ $(cat "$2/.deps-key" 2>/dev/null) != "$key" ]]; then
-    rm -rf "$2"
-    mkdir -p "$2"
-    echo "$key" >"$2/.deps-key"
-  fi
-}
+# --- The ports: the replay tool of the web and windows presets (for node and
+# Wine; the resources come from the native generator).
 build_wasm() {
-  local prefix build=$ports_dir/wasm/cmake
-  prefix=$(ports_prefix wasm)
-  fresh_when_deps_change wasm "$build"
-  ports_emscripten_env
-  # NODERAWFS: the tool reads and writes the real files, as the native one.
-  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S "$repo" -B "$build" -G Ninja \
-    "${headless_options[@]}" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_C_STANDARD_INCLUDE_DIRECTORIES="$prefix/include" \
-    -DCMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES="$prefix/include" \
-    -DCMAKE_EXE_LINKER_FLAGS="-sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1"
-  cmake --build "$build" --parallel "$ports_jobs" --target varkelo-replay
-  cp "$build/bin/varkelo-replay.js" "$build/bin/varkelo-replay.wasm" "$ports_dir/wasm/"
+  ports_configure web
+  ports_build web --target varkelo-replay
+  cp "$repo/build/web/bin/varkelo-replay.js" "$repo/build/web/bin/varkelo-replay.wasm" "$ports_dir/wasm/"
 }
 build_windows() {
-  local prefix build=$ports_dir/windows/cmake
-  prefix=$(ports_prefix windows)
-  fresh_when_deps_change windows "$build"
-  cmake -S "$repo" -B "$build" -G Ninja "${headless_options[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DVARKELO_PORT_PREFIX="$prefix"
-  cmake --build "$build" --parallel "$ports_jobs" --target varkelo-replay
-  cp "$build/bin/varkelo-replay.exe" "$ports_dir/windows/"
+  ports_configure windows
+  ports_build windows --target varkelo-replay
+  cp "$repo/build/windows/bin/varkelo-replay.exe" "$ports_dir/windows/"
   # It runs on a clean Windows: it needs no DLL that Windows lacks.
-  "$repo/tests/windows_dlls.sh" "$ports_dir/windows/varkelo-replay.exe"
+  "$repo/tests/windows/windows_dlls.sh" "$ports_dir/windows/varkelo-replay.exe"
 }
 for target in "${targets[@]}"; do
   mkdir -p "$ports_dir/$target"
-  # The tool reads pictures with libpng; the browser has no zlib of its own.
-  libraries=(stb mpg123 png)
-  [[ $target == wasm ]] && libraries=(stb mpg123 zlib png)
+  if [[ $target == wasm ]]; then
+    libraries=("${ports_libraries_wasm[@]}")
+  else
+    libraries=("${ports_libraries_windows[@]}")
+  fi
   step "$target-deps" "$here/ports/build-deps.sh" "$target" "${libraries[@]}"
   step "$target-build" "build_$target"
 done

@@ -7,14 +7,14 @@
 #   Resources/           made by the native generator
 #   README.txt           what a Windows player does with it
 # Both programs are linked statically, zlib too: no DLL goes beside them, and
-# they import only Windows' own (tests/windows_dlls.sh checks the zip). The
+# they import only Windows' own (tests/windows/windows_dlls.sh checks the zip). The
 # libraries Debian does not ship for Windows (SDL2, libpng, SDL2_mixer,
 # libmpg123, libepoxy) are built from Debian's source packages by
 # scripts/ports/build-deps.sh and kept (see VARKELO_PORTS_DEPS in
 # scripts/ports/env.sh); the tool chain is installed on demand.
 #   build-windows.sh [--native DIR]
 #     --native DIR   a native bin/ folder with Resources/ and icons/ (default:
-#                    build one, headless only, in build-windows/native)
+#                    the headless preset's, built in build/headless)
 # Each step says how long it took. Exit 0 when the zip was written.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -26,34 +26,17 @@ out=$repo/build-windows
 mkdir -p "$out"
 
 native=
-while (($# > 0)); do
-  case $1 in
-  --native)
-    native=$(cd "$2" && pwd)
-    shift 2
-    ;;
-  *)
-    ports_usage "${BASH_SOURCE[0]}"
-    ;;
-  esac
-done
-
-step() { # step NAME COMMAND...: runs it with its output in build-windows/logs/NAME.log
-  ports_step "$out/logs" "$@"
-}
+ports_folder_options "${BASH_SOURCE[0]}" native "$@"
+# The steps' logs go to build-windows/logs.
+ports_logs=$out/logs
 
 step toolchain "$here/ports/toolchains.sh" windows
-step deps "$here/ports/build-deps.sh" windows stb sdl2 mpg123 png sdl2_mixer epoxy
+step deps "$here/ports/build-deps.sh" windows "${ports_libraries_windows[@]}"
 
 # --- Resources/ and the icons from the native generator.
 if [[ -z $native ]]; then
-  native_build() {
-    cmake -S "$repo" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DVARKELO_HEADLESS_ONLY=ON -DVARKELO_BUILD_TESTS=OFF -DVARKELO_WERROR=ON
-    cmake --build "$out/native" --parallel "$ports_jobs"
-  }
-  step native native_build
-  native=$out/native/bin
+  step native ports_native_build
+  native=$ports_native_bin
 fi
 [[ -d $native/Resources && -d $native/icons ]] || {
   echo "$0: $native has no Resources/ and icons/" >&2
@@ -65,24 +48,11 @@ for size in 16 32 48 64 128 256; do
 done
 python3 "$here/make-ico.py" "$out/varkelo.ico" "${icons[@]}"
 
-# --- The game and the tool.
-prefix=$(ports_prefix windows)
-build=$out/cmake
-# A build folder configured against other builds of the libraries, or with
-# another tool chain file, starts afresh: CMake keeps what pkg-config said and
-# where the libraries were found the first time.
-key=$(cat "$ports_deps/windows/stamps/"* "$repo"/cmake/mingw-w64-*.cmake | sha256sum)
-if [[ $(cat "$build/.deps-key" 2>/dev/null) != "$key" ]]; then
-  rm -rf "$build"
-  mkdir -p "$build"
-  echo "$key" >"$build/.deps-key"
-fi
+# --- The game and the tool: the windows preset, in build/windows.
+build=$repo/build/windows
 cross_build() {
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARKELO_BUILD_TESTS=OFF \
-    -DVARKELO_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
-    -DVARKELO_PORT_PREFIX="$prefix" -DVARKELO_WINDOWS_ICON="$out/varkelo.ico" \
-    -DCMAKE_CXX_FLAGS=
-  cmake --build "$build" --parallel "$ports_jobs" --target varkelo varkelo-replay
+  ports_configure windows -DVARKELO_WINDOWS_ICON="$out/varkelo.ico"
+  ports_build windows --target varkelo varkelo-replay
   x86_64-w64-mingw32-strip "$build/bin/varkelo.exe" "$build/bin/varkelo-replay.exe"
 }
 step cross cross_build

@@ -11,7 +11,7 @@
 #   measure-fps.sh BIN_DIR [CORES] [SECONDS]     e.g. measure-fps.sh build/bin 0,1 10
 set -euo pipefail
 # shellcheck source=/dev/null
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/virtual_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/window/virtual_display.sh"
 
 bin_dir=$(cd "$1" && pwd)
 cores=${2:-0,1}
@@ -20,8 +20,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
 
 cleanup() {
-  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [[ -n ${x_pid:-} ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -19,7 +19,7 @@
 # before a change), measured the same way, as a column of its own.
 set -euo pipefail
 # shellcheck source=/dev/null
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/virtual_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/window/virtual_display.sh"
 
 bin_dir=$(cd "$1" && pwd)
 cores=${2:-0,1}
@@ -32,8 +32,8 @@ before_dir=${BEFORE:+$(cd "$BEFORE" && pwd)}
 work=$(mktemp -d)
 
 cleanup() {
-  [[ -n ${run_pid:-} ]] && kill "$run_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n ${run_pid:-} ]]; then kill "$run_pid" 2>/dev/null || true; fi
+  if [[ -n ${x_pid:-} ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

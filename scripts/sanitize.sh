@@ -5,20 +5,11 @@
 # fails the run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$here/build-sanitize
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g1"
+build=$here/build/sanitize
 
-# The OpenGL driver stays loaded to the end of every program (see
-# keep_gl_driver.c), so that the leak checker sees its memory as reachable.
-driver=$(pkg-config --variable=dridriverdir dri 2>/dev/null ||
-  echo "/usr/lib/$(gcc -print-multiarch)/dri")/swrast_dri.so
-mkdir -p "$build"
-cc -O1 -c -DKEEP_GL_DRIVER="\"$driver\"" "$here/tests/sanitize/keep_gl_driver.c" \
-  -o "$build/keep_gl_driver.o"
-
-"$here/scripts/setup.sh" --tests "$build" -DVARKELO_WERROR=ON -DVARKELO_BUILD_TESTS=ON \
-  -DVARKELO_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined $build/keep_gl_driver.o"
+# The sanitize preset: every program built with both sanitizers, and with the
+# OpenGL driver kept loaded (see CMakeLists.txt).
+"$here/scripts/setup.sh" --tests sanitize -DVARKELO_WERROR=ON -DVARKELO_BUILD_TESTS=ON
 
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -35,5 +26,5 @@ export LP_NUM_THREADS=0
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/varkelo-no-session-bus
 
 "$here/tests/sanitize/soak.sh" "$build/bin"
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+cd "$here"
+ctest --preset sanitize --parallel "$(nproc)" --timeout 900

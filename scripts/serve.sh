@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and starts the hall of fame: varkelo-server, built with no SDL and no
-# OpenGL in build-server/, serving the game's web page at /play/ (build-web/,
+# OpenGL (the headless preset, in build/headless), serving the game's web page at /play/ (build-web/,
 # built first when it is missing or older than the sources). Options after
 # the script's own go to the server (varkelo-server --help); by default it
 # answers on http://127.0.0.1:8023/ and keeps its runs under
@@ -9,7 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/.." && pwd)
-build=$repo/build-server
+build=$repo/build/headless
 site=$repo/build-web
 web=1
 if [[ ${1:-} == --no-web ]]; then
@@ -17,9 +17,8 @@ if [[ ${1:-} == --no-web ]]; then
   shift
 fi
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVARKELO_HEADLESS_ONLY=ON \
-  -DVARKELO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target varkelo-server
+(cd "$repo" && cmake --preset headless >/dev/null &&
+  cmake --build --preset headless --parallel "$(nproc)" --target varkelo-server)
 
 options=()
 if [[ -n $web ]]; then

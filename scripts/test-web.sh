@@ -14,43 +14,24 @@ repo=$(cd "$here/.." && pwd)
 # shellcheck source=ports/env.sh
 . "$here/ports/env.sh"
 native=
-while (($# > 0)); do
-  case $1 in
-  --native)
-    native=$(cd "$2" && pwd)
-    shift 2
-    ;;
-  *)
-    ports_usage "${BASH_SOURCE[0]}"
-    ;;
-  esac
-done
+ports_folder_options "${BASH_SOURCE[0]}" native "$@"
 [[ -x $native/varkelo-replay ]] || {
   echo "$0: give --native DIR, a desktop build's bin/ with varkelo-replay" >&2
   exit 2
 }
 
-packages=(chromium chromium-driver python3-selenium python3-pil xvfb xdotool x11-apps imagemagick)
-missing=()
-for package in "${packages[@]}"; do
-  [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true) == "install ok installed" ]] ||
-    missing+=("$package")
-done
-if ((${#missing[@]} > 0)); then
-  as_root=()
-  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends \
-    -o DPkg::Lock::Timeout=600 "${missing[@]}"
-fi
+"$here/install-missing.sh" chromium chromium-driver python3-selenium python3-pil xvfb xdotool \
+  x11-apps imagemagick
 
 start=$SECONDS
 site=$repo/build-web
 "$here/build-web.sh" --native "$native" --out "$site"
 built=$((SECONDS - start))
 
+mkdir -p "$ports_dir/logs"
 # A free port, then the server; it goes when this script ends.
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >"$repo/build-ports/logs/web-server.log" 2>&1 &
+/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >"$ports_dir/logs/web-server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -4,5 +4,6 @@
 # Say in the commit which frames changed and why.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cmake --build "$here/build-test" --parallel "$(nproc)" --target varkelo-replay
-"$here/tests/golden/golden.sh" "$here/build-test/bin" --update
+cd "$here"
+cmake --build --preset linux --parallel "$(nproc)" --target varkelo-replay
+"$here/tests/golden/golden.sh" "$here/build/linux/bin" --update

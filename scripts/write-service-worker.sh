@@ -8,7 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 worker=$here/../web/service-worker.js
-(($# == 1)) && [[ -d $1 ]] || {
+{ (($# == 1)) && [[ -d $1 ]]; } || {
   echo "usage: $0 SITE" >&2
   exit 2
 }

@@ -3,12 +3,10 @@
 # browser, from Debian's own source packages, and installs them under
 # build-ports/deps/TARGET/prefix (see VARKELO_PORTS_DEPS in env.sh). Each library is rebuilt only when its source
 # version, this recipe or the compiler changes.
-#   build-deps.sh windows|wasm [LIBRARY...]     (default: stb sdl2 mpg123)
-# LIBRARY: stb, sdl2, mpg123, png (the game and the tool; in the browser
-# after zlib); for the game on Windows also sdl2_mixer and epoxy (the last
-# needs meson).
-# stb: libstb-dev's header-only libraries, linked into the prefix's include/
-# so that <stb/stb_image.h> is found by both cross compilers; always done.
+#   build-deps.sh windows|wasm [LIBRARY...]     (default: sdl2 mpg123)
+# LIBRARY: sdl2, mpg123, png (the game and the tool; in the browser after
+# zlib); for the game on Windows also sdl2_mixer and epoxy (the last needs
+# meson).
 # Each build's time goes to build-ports/deps/TARGET/timings.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -48,15 +46,6 @@ else
       -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
       -DCMAKE_FIND_ROOT_PATH="$prefix" "$@"
   }
-fi
-
-# The header-only libraries: the same header for Linux and both ports.
-if [[ ! -e $prefix/include/stb ]]; then
-  [[ -f /usr/include/stb/stb_image.h ]] || {
-    echo "$0: no /usr/include/stb/stb_image.h (Debian package libstb-dev)" >&2
-    exit 1
-  }
-  ln -s /usr/include/stb "$prefix/include/stb"
 fi
 
 # recipe_sdl2 SOURCE BUILD: configure, build and install into the prefix.
@@ -219,7 +208,6 @@ declare -A debian_package=([sdl2]=libsdl2 [mpg123]=mpg123 [zlib]=zlib [png]=libp
   [sdl2_mixer]=libsdl2-mixer [epoxy]=libepoxy)
 
 for library in "${libraries[@]}"; do
-  [[ $library == stb ]] && continue # linked above
   [[ -n ${debian_package[$library]:-} ]] || {
     echo "$0: no recipe for $library (known: ${!debian_package[*]})" >&2
     exit 2

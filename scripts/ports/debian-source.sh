@@ -197,6 +197,7 @@ fetch_version() { # fetch_version SOURCE VERSION
   local source=$1 source_version=$2 plain_version=${2#*:} suite uris
   echo "debian-source: fetching $source $source_version" >&2
   fetch "$source=$source_version" && return 0
+  # shellcheck disable=SC2013  # the suites are words
   for suite in $(awk '$1 == "deb-src" { print $(NF - 1) }' "$list" | sort -u); do
     # Lists the files still to fetch and says which ones are already here.
     uris=$(cd "$downloads" && apt-get "${apt_options[@]}" -q source --print-uris "$source/$suite" 2>&1) || continue
@@ -209,8 +210,8 @@ fetch_version() { # fetch_version SOURCE VERSION
 # True when the .dsc and every upstream tarball it names are here with the
 # hashes the .dsc gives (the .dsc itself was checked by apt).
 upstream_here() { # upstream_here DSC
-  local hash size file found=
-  while read -r hash size file; do
+  local hash file found=
+  while read -r hash _ file; do
     [[ $file == *.orig.tar.* || $file == *.orig-*.tar.* ]] || continue
     [[ $file == *.asc ]] && continue
     [[ -f $downloads/$file ]] || return 1

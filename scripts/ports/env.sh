@@ -1,9 +1,11 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # Sourced by the port build scripts: where things live and how the Windows and
 # browser tool chains are called.
 #   VARKELO_PORTS_DIR   the build folder of the ports (default: build-ports/)
 #   VARKELO_PORTS_DEPS  where the libraries built for the ports and their
-#                       sources are kept (default: build-ports/deps); one
-#                       outside the work tree outlives a fresh clone
+#                       sources are kept (default: ~/.cache/varkelo/ports-deps,
+#                       as cmake/ports-prefix.cmake); outside the work tree, it
+#                       outlives a fresh clone
 #   VARKELO_JOBS        parallel build jobs (default: the cores, at most 6)
 
 ports_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -11,7 +13,7 @@ ports_dir=${VARKELO_PORTS_DIR:-$ports_repo/build-ports}
 mkdir -p "$ports_dir"
 ports_dir=$(cd "$ports_dir" && pwd)
 ports_jobs=${VARKELO_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
-ports_deps=${VARKELO_PORTS_DEPS:-$ports_dir/deps}
+ports_deps=${VARKELO_PORTS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/varkelo/ports-deps}
 mkdir -p "$ports_deps"
 ports_deps=$(cd "$ports_deps" && pwd)
 ports_sources=$ports_deps/src
@@ -20,6 +22,47 @@ ports_sources=$ports_deps/src
 ports_prefix() {
   echo "$ports_deps/$1/prefix"
 }
+
+# The native bin/ with Resources/ and icons/ that the ports take their data
+# from: the headless preset's, built (warnings as errors, no tests) when a
+# script is given none.
+ports_native_build() {
+  (cd "$ports_repo" && cmake --preset headless -DVARKELO_BUILD_TESTS=OFF &&
+    cmake --build --preset headless --parallel "$ports_jobs")
+}
+ports_native_bin=$ports_repo/build/headless/bin
+
+# ports_configure PRESET [cmake options...]: configures the windows or web
+# preset's build folder, build/PRESET, against the libraries built for it.
+# One configured against other builds of the libraries, or with another tool
+# chain file, starts afresh: CMake keeps what pkg-config said and where the
+# libraries were found the first time.
+ports_configure() {
+  local preset=$1 target key build
+  shift
+  target=$([[ $preset == web ]] && echo wasm || echo "$preset")
+  build=$ports_repo/build/$preset
+  key=$(cat "$ports_deps/$target/stamps/"* "$ports_repo"/cmake/*.cmake 2>/dev/null | sha256sum)
+  if [[ $(cat "$build/.deps-key" 2>/dev/null) != "$key" ]]; then
+    rm -rf "$build"
+    mkdir -p "$build"
+    echo "$key" >"$build/.deps-key"
+  fi
+  if [[ $preset == web ]]; then
+    ports_emscripten_env
+  fi
+  (cd "$ports_repo" && cmake --preset "$preset" -DVARKELO_PORT_PREFIX="$(ports_prefix "$target")" "$@")
+}
+# ports_build PRESET [cmake --build options...]
+ports_build() {
+  local preset=$1
+  shift
+  (cd "$ports_repo" && cmake --build --preset "$preset" --parallel "$ports_jobs" "$@")
+}
+
+# The libraries each port's build needs, the game's and the replay tool's.
+ports_libraries_windows=(sdl2 mpg123 png sdl2_mixer epoxy)
+ports_libraries_wasm=(sdl2 mpg123 zlib png)
 
 # Debian's emscripten keeps its prebuilt system libraries in a cache folder
 # that is not ours to write, and is frozen: a library variant that is not
@@ -88,6 +131,33 @@ ports_timed() {
     return "$status"
   fi
   echo "ports: $label took $ports_last_seconds s" >&2
+}
+
+# ports_folder_options SCRIPT NAMES ARGS...: reads the options --NAME DIR of
+# the script's command line into variables of those names, each folder made
+# absolute; a name written NAME:make is a folder made when it is missing. Any
+# other word shows the script's usage.
+ports_folder_options() {
+  local script=$1 names=" $2 " name
+  shift 2
+  while (($# > 0)); do
+    name=${1#--}
+    if [[ $1 == --* && $# -ge 2 && $names == *" $name:make "* ]]; then
+      mkdir -p "$2"
+    elif [[ $1 != --* || $# -lt 2 || $names != *" $name "* ]]; then
+      ports_usage "$script"
+    fi
+    printf -v "$name" '%s' "$(cd "$2" && pwd)"
+    shift 2
+  done
+}
+
+# step NAME COMMAND...: runs the command with its output in
+# $ports_logs/NAME.log (build-ports/logs unless a script says otherwise),
+# timed.
+ports_logs=$ports_dir/logs
+step() {
+  ports_step "$ports_logs" "$@"
 }
 
 # What a script takes, from its heading comment down to its `set -euo` line,

@@ -7,7 +7,7 @@
 #     web:     emscripten, and node to run the result
 set -euo pipefail
 
-common=(cmake ninja-build pkg-config dpkg-dev xz-utils bzip2 libstb-dev)
+common=(cmake ninja-build pkg-config dpkg-dev xz-utils bzip2)
 # Windows: the compiler and Wine, and for the game zlib (which Debian ships
 # built for Windows), meson (libepoxy's build) and zip; a Japanese font for
 # the game's messages under Wine, which has none of its own.
@@ -25,28 +25,4 @@ all) packages+=("${windows[@]}" "${web[@]}") ;;
   ;;
 esac
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  if [[ $status != "install ok installed" ]]; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]} == 0)); then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}" >&2
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-  as_root=(sudo)
-fi
-install() {
-  # Other builds on this machine may be installing too: wait for dpkg's lock.
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends \
-    -o DPkg::Lock::Timeout=600 "${missing[@]}"
-}
-if ! install; then
-  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update
-  install
-fi
+"$(dirname "${BASH_SOURCE[0]}")/../install-missing.sh" "${packages[@]}"

@@ -12,32 +12,16 @@ namespace varkelo {
 
 void startUp(GameState& g, Platform& platform, unsigned int seed)
 {
-    platform.openWindow("Varkelo", kWindowSize, kWindowSize, true);
+    platform.openWindow("Varkelo", kWindowSize, kWindowSize);
     initialiseGameState(g);  // zeroes the key state and computes pi
     seedRandom(g.random, seed);
     loadAssets(g, platform);
     playMusic(g, platform, g.assets.titleMusic);
 }
 
-bool runFrame(GameState& g, Platform& platform)
-{
-    if (platform.pumpMessages()) {
-        return false;
-    }
-    return advanceFrame(g, platform);
-}
-
-namespace {
-
-// 24 hours at 60 frames a second, the longest run a recording holds: the
-// frame counter stops there and the game plays on.
-constexpr int kLastCountedFrame = 5'184'000;
-
-}  // namespace
-
 bool advanceFrame(GameState& g, Platform& platform)
 {
-    if (g.frameCount < kLastCountedFrame) {
+    if (g.frameCount < kLongestRunFrames) {
         ++g.frameCount;
     }
     platform.startFrame();

@@ -6,8 +6,6 @@ namespace varkelo {
 
 // Start-up: window, key state, seed, assets, start values, title music.
 void startUp(GameState& g, Platform& platform, unsigned int seed);
-// One pass of the frame loop; false when the game leaves its loop.
-bool runFrame(GameState& g, Platform& platform);
 // The game's frame, whatever the scene: the pass of the frame loop after
 // pumpMessages.
 bool advanceFrame(GameState& g, Platform& platform);

@@ -1,4 +1,5 @@
 #include "app/Fade.h"
+#include "app/GameSceneDisplays.h"
 #include "app/Scenes.h"
 #include "core/Shared.h"
 #include "enemy/Boss.h"

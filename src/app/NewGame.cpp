@@ -1,5 +1,7 @@
 #include "app/NewGame.h"
 
+#include "app/GameSceneDisplays.h"
+
 #include "enemy/Boss.h"
 #include "enemy/Enemies.h"
 #include "enemy/WaveScript.h"

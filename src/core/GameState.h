@@ -336,8 +336,9 @@ struct EnemyShot {
 static_assert(sizeof(EnemyShot) == 44, "a new field in EnemyShot makes every frame slower");
 
 // The cosine and sine of a shot's angleRadians, kept while the angle stays
-// the same; not part of the game's state. Always the std::cos and std::sin of
-// radians, bit for bit, from the start (those of 0 are exact), so a kept turn
+// the same; not part of the game's state. Always the angleCos and angleSin
+// (maths/AngleMath.h) of radians, bit for bit, from the start (those of 0 are
+// exact), so a kept turn
 // is found by comparing the bits of the angle alone. Held beside the shots
 // rather than in them, so that the walks that do not turn a shot do not carry
 // them.
@@ -430,9 +431,15 @@ struct GameHooks {
     virtual void afterBossStageStart(GameState&) {}
 };
 
+// 24 hours at 60 frames a second: the longest run a recording, a playback or
+// the replay tool's --frames may ask for. The frame counter stops there and
+// the game plays on.
+constexpr int kLongestRunFrames = 5'184'000;
+
 struct GameState {
     // Passes of the frame loop that ran (a pass that quits before reading the
-    // keys does not count): the frame number of recordings and replays.
+    // keys does not count): the frame number of recordings and replays, at
+    // most kLongestRunFrames.
     int frameCount = 0;
     SceneId scene = SceneId::Title;
     SceneId nextScene = SceneId::Title;

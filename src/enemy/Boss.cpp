@@ -4,6 +4,7 @@
 
 #include "core/Shared.h"
 #include "enemy/Enemies.h"
+#include "enemy/Hits.h"
 
 namespace varkelo {
 
@@ -121,11 +122,6 @@ void updateEntrance(GameState& g, Platform& platform, int n)
         g.boss.cutscene = false;
         g.boss.cutsceneTimer = 0;
     }
-}
-
-float shakeOffset(Random& random, float strength)
-{
-    return static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
 }
 
 // True in the frame the defeat is to start covering the screen in white.

@@ -47,12 +47,16 @@ void payForKill(GameState& g, Platform& platform, EnemySlot& slot)
 void shakeEnemy(Random& random, EnemySlot& slot, int framesLeft)
 {
     const float strength = static_cast<float>(framesLeft - kShakeEnd) * slot.shakeStrength / 10.0f;
-    // Up and to the left only: each offset lies between -strength and 0.
-    slot.shake.x = static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
-    slot.shake.y = static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
+    slot.shake.x = shakeOffset(random, strength);
+    slot.shake.y = shakeOffset(random, strength);
 }
 
 }  // namespace
+
+float shakeOffset(Random& random, float strength)
+{
+    return static_cast<float>(nextRandom(random) % 11 - 10) / 10.0f * strength;
+}
 
 bool circlesOverlap(float x1, float y1, float r1, float x2, float y2, float r2)
 {

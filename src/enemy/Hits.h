@@ -17,6 +17,10 @@ void resolveShipHits(GameState& g, Platform& platform);
 // damage, hit flash, and on a kill the rewards, pop-ups, kill count and a
 // slot-machine credit.
 void resolveShotHits(GameState& g, Platform& platform);
+// One axis of a shake: a tenth of strength times one of -10 to 0, drawn from
+// the game's random numbers. Up and to the left only: it lies between
+// -strength and 0. A flashing enemy and the defeated boss shake by it.
+float shakeOffset(Random& random, float strength);
 // One frame of every enemy's hit flash (shake) or death animation
 // (explosion). The boss found dead in its stage ends the fight here: true in
 // that frame, when the game is to hold for the clear scene.

@@ -2,17 +2,16 @@
 
 namespace varkelo {
 
-void HeldKeys::holdBack(const std::uint8_t keys[kKeyCount])
+void HeldKeys::gameFrame(std::uint8_t keys[kKeyCount])
 {
-    for (int code = 0; code < kKeyCount; ++code) {
-        if (keys[code] != 0) {
-            held_[code] = true;
+    if (pausedSinceGameFrame_) {
+        pausedSinceGameFrame_ = false;
+        for (int code = 0; code < kKeyCount; ++code) {
+            if (keys[code] != 0) {
+                held_[code] = true;
+            }
         }
     }
-}
-
-void HeldKeys::apply(std::uint8_t keys[kKeyCount])
-{
     for (int code = 0; code < kKeyCount; ++code) {
         if (keys[code] == 0) {
             held_[code] = false;

@@ -30,7 +30,9 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    virtual void openWindow(const char* title, int width, int height, bool windowed) = 0;
+    // The game's window for a picture width x height; the window backend's
+    // picture is square, the width on a side (the trace names both).
+    virtual void openWindow(const char* title, int width, int height) = 0;
     // Handles pending window messages; true when one of them asks to quit.
     virtual bool pumpMessages() = 0;
     // Samples the keyboard and clears the picture to the start colour.

@@ -1,6 +1,6 @@
 #pragma once
 
-#ifdef _WIN32
+// Windows only: the files of Windows' own include this.
 
 #include <string>
 
@@ -13,5 +13,3 @@ std::wstring widen(const std::string& utf8);
 std::string narrow(const wchar_t* utf16);
 
 }  // namespace varkelo
-
-#endif

@@ -73,7 +73,8 @@ void teleport(GameState& g, Platform& platform)
     if (ship.teleportCooldown > 0) {
         ship.teleportCooldown -= 1;
         // The ghost's alpha falls from 122 to 0 over the cooldown.
-        const float fraction = static_cast<float>(ship.teleportCooldown) / -30.0f;
+        const float fraction = static_cast<float>(ship.teleportCooldown) /
+                               -static_cast<float>(kTeleportCooldownFrames);
         const auto alphaDrop = static_cast<std::int32_t>(fraction * kAfterimageAlphaSpan);
         ship.afterimageColour = ship.afterimageBaseColour - static_cast<std::uint32_t>(alphaDrop);
         if (ship.teleportCooldown == 0) {

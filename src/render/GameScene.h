@@ -4,12 +4,8 @@
 
 namespace varkelo {
 
-// Anchors of the side-panel numbers and the fixed 16 of the final wave.
-void initialiseHudDisplays(HudDisplays& hud);
-// Money, kills, damage and score back to a single 0 for a new game.
-void resetHudDisplays(HudDisplays& hud);
-void scrollGameBackdrop(GameBackdrop& backdrop);
-void prepareHudNumbers(GameState& g);
+// The game scene's drawing; what it reads of the side panel and the backdrop
+// is kept up by app/GameSceneDisplays.
 void drawGameScene(const GameState& g, Platform& platform);
 void drawGameBackdrop(const GameState& g, Platform& platform);
 void drawWaveBanner(const GameState& g, Platform& platform);

@@ -1,5 +1,7 @@
 #include "shell/DailyRun.h"
 
+#include "shell/RecordingSystem.h"
+
 #include <ctime>
 
 namespace varkelo {
@@ -60,12 +62,7 @@ unsigned int dailySeed(const std::string& date)
 std::string utcDate(std::int64_t secondsSince1970)
 {
     const std::time_t time = static_cast<std::time_t>(secondsSince1970);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &time);
-#else
-    gmtime_r(&time, &utc);
-#endif
+    std::tm utc = utcCalendar(time);
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
     return text;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/GameState.h"
+
 // The key script: one key event a line,
 //
 //   <frame> down <KEY>    the key is down from this frame's key read on
@@ -46,9 +48,9 @@ namespace varkelo {
 
 constexpr int kRecordingFormat = 1;
 constexpr int kChecksumInterval = 600;  // frames between checksum lines
-// 24 hours at 60 frames a second: the longest run a recording, a playback
-// or the replay tool's --frames may ask for.
-constexpr int kMaxFrames = 5'184'000;
+// The longest run a recording, a playback or the replay tool's --frames may
+// ask for: the game's own frame counter's end.
+constexpr int kMaxFrames = kLongestRunFrames;
 // The largest key script or recording read, and written: the recorder ends
 // a recording before it would pass this. A one-hour run of real play is well
 // under 1 MB, and one with a key changing in every single frame about 3.9 MB;

@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "core/Text.h"
+#include "shell/QuitHint.h"
 
 namespace varkelo {
 
@@ -13,12 +14,6 @@ namespace {
 constexpr const char* kPausedTitle = "PAUSED";
 // The hint in two lines, so that it fits across the playfield.
 constexpr const char* kResumeHint[] = {"PRESS P OR PAUSE", "OR START TO RESUME"};
-#ifdef __EMSCRIPTEN__
-// A web page has nothing to quit to: Escape ends the run, and the title comes back.
-constexpr const char* kQuitHint = "ESCAPE FOR THE TITLE";
-#else
-constexpr const char* kQuitHint = "ESCAPE TO QUIT";
-#endif
 constexpr float kTitleScale = 2.0f;
 constexpr int kTitleTop = 400;
 constexpr int kResumeTop = 496;
@@ -53,7 +48,7 @@ void drawPausedMessage(const GameState& g, Platform& platform)
         drawText(g, platform, kResumeHint[line], centredLeft(kResumeHint[line], 1.0f),
                  kResumeTop + 32 * line);
     }
-    drawText(g, platform, kQuitHint, centredLeft(kQuitHint, 1.0f), kQuitTop);
+    drawText(g, platform, quitHint(), centredLeft(quitHint(), 1.0f), kQuitTop);
 }
 
 bool runWindowPass(PauseState& pause, GameState& g, Platform& platform)

@@ -29,9 +29,9 @@ public:
     std::uint8_t* scriptedKeys() { return scripted_; }
     const std::uint8_t* realKeys() const { return real_; }
 
-    void openWindow(const char* title, int width, int height, bool windowed) override
+    void openWindow(const char* title, int width, int height) override
     {
-        window_.openWindow(title, width, height, windowed);
+        window_.openWindow(title, width, height);
     }
     bool pumpMessages() override { return window_.pumpMessages(); }
     void startFrame() override

@@ -6,9 +6,6 @@
 
 #include "platform/Utf8Path.h"
 #include "shell/RecordingSystem.h"
-#ifdef _WIN32
-#include "platform/WideText.h"
-#endif
 
 namespace varkelo {
 
@@ -31,22 +28,7 @@ bool allDigits(const std::string& text, std::size_t from, std::size_t count)
 
 std::string recordingFolder()
 {
-#ifdef _WIN32
-    // %APPDATA%\Varkelo\replays, whatever letters the profile's name has.
-    const std::string appData = narrow(_wgetenv(L"APPDATA"));
-    return appData.empty() ? std::string() : appData + "\\Varkelo\\replays";
-#else
-    // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/varkelo/replays";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/varkelo/replays";
-    }
-    return std::string();
-#endif
+    return systemRecordingFolder();
 }
 
 bool parseRecordingName(const std::string& name, StoredRecording& recording)

@@ -3,12 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 namespace varkelo {
 
 // What writing a recording asks of the operating system, in small calls that
 // each system gives in a file of its own (RecordingSystemPosix.cpp). Every
 // call here but utcTime may be made from inside a fatal-signal handler.
+
+// The calendar date and time in UTC of a time, as this system's C library
+// works it out (thread-safe).
+std::tm utcCalendar(std::time_t time);
+
+// Where this system keeps a user's recordings; empty when it cannot say.
+std::string systemRecordingFolder();
 
 // Makes a new file at path for writing, only when there is none there (-1,
 // errno EEXIST, when there is). Programs this one starts do not inherit it.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iterator>
 
@@ -139,6 +140,27 @@ void restoreFatalSignals()
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
         sigaction(kFatalSignals[i], &previousActions[i], nullptr);
     }
+}
+
+std::string systemRecordingFolder()
+{
+    // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/varkelo/replays";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/varkelo/replays";
+    }
+    return std::string();
+}
+
+std::tm utcCalendar(std::time_t time)
+{
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    return utc;
 }
 
 }  // namespace varkelo

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/WideText.h"
 #include "shell/RecordingSystem.h"
 
 namespace varkelo {
@@ -219,6 +220,20 @@ void restoreFatalSignals()
             std::signal(kFatalSignals[i], previousHandlers[i]);
         }
     }
+}
+
+std::string systemRecordingFolder()
+{
+    // %APPDATA%\Varkelo\replays, whatever letters the profile's name has.
+    const std::string appData = narrow(_wgetenv(L"APPDATA"));
+    return appData.empty() ? std::string() : appData + "\\Varkelo\\replays";
+}
+
+std::tm utcCalendar(std::time_t time)
+{
+    std::tm utc{};
+    gmtime_s(&utc, &time);
+    return utc;
 }
 
 }  // namespace varkelo

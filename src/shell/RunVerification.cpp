@@ -7,6 +7,7 @@
 #include "core/GameState.h"
 #include "shell/ChecksumCheck.h"
 #include "shell/DailyRun.h"
+#include "shell/FrameLoop.h"
 #include "shell/KeyPlayer.h"
 #include "shell/Version.h"
 

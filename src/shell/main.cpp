@@ -1,16 +1,15 @@
 #include "app/Assets.h"
-#include "platform/sdl/ResourceFolder.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "platform/sdl/StopSignals.h"
+#include "platform/system/ResourceFolder.h"
+#include "platform/system/StopSignals.h"
+#include "platform/window/SdlPlatform.h"
 #include "shell/Program.h"
 #include "shell/SubmitRun.h"
 
 #include <cstring>
 
-#ifdef _WIN32
-// On Windows SDL's own entry point hands the command line over in UTF-8.
+// On Windows SDL's own entry point hands the command line over in UTF-8;
+// elsewhere this header changes nothing.
 #include <SDL_main.h>
-#endif
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,7 @@
 #include "core/GameState.h"
 #include "counting_allocator.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/FrameLoop.h"
 
 namespace varkelo {
 namespace {

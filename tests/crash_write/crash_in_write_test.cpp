@@ -18,6 +18,7 @@
 
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/FrameLoop.h"
 #include "shell/KeyScript.h"
 #include "shell/Recorder.h"
 

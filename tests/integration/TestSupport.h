@@ -9,6 +9,7 @@
 
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/FrameLoop.h"
 
 namespace varkelo::test {
 

@@ -13,9 +13,9 @@
 
 #include "TestSupport.h"
 #include "platform/LoadFailure.h"
-#include "platform/PictureBudget.h"
+#include "platform/picture/PictureBudget.h"
 #include "platform/picture/PictureFile.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "platform/window/SdlPlatform.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {

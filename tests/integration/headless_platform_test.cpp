@@ -104,7 +104,7 @@ TEST(HeadlessPlatform, TraceLinesCarryEveryArgumentInPlace)
     HeadlessPlatform p;
     std::vector<std::string> traced;
     p.setTraceSink([&](const std::string& line) { traced.push_back(line); });
-    p.openWindow("Varkelo", 640, 480, false);
+    p.openWindow("Varkelo", 640, 480);
     const ImageHandle ui = p.loadImage("./Resources/Images/Game/gameUI.png");
     const SoundHandle hit = p.loadSound("./Resources/Sounds/Game/hit.mp3");
     p.pumpMessages();  // frame 1

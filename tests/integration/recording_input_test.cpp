@@ -93,7 +93,7 @@ TEST(RecordingInput, OnlyRegularFilesOfBoundedSizeAreRead)
         EXPECT_EQ(readPlay(c.path, said), 2);
         EXPECT_EQ(said, "varkelo: cannot read the recording " + c.path + ": " + c.why + "\n");
     }
-#ifndef VARKELO_HEADLESS_ONLY
+#ifndef VARKELO_WITHOUT_WINDOW
     // The game itself, for the folder that once ended it with an uncaught
     // exception, and the FIFO that once held it for ever.
     for (const fs::path& path : {folder.path, fifo}) {

@@ -619,7 +619,7 @@ TEST(Recording, ToolAndGameRefuseACorruptRecordingWithExit2)
     const auto tool = replay("--input " + file.string());
     EXPECT_EQ(tool.exitCode, 2);
     EXPECT_EQ(tool.output.rfind("varkelo-replay: bad recording line 3 (", 0), 0u) << tool.output;
-#ifndef VARKELO_HEADLESS_ONLY  // a build without SDL has no game executable
+#ifndef VARKELO_WITHOUT_WINDOW  // a build without SDL has no game executable
     // Named from the folder the game starts in, wherever it finds its Resources/.
     const auto game =
         test::runCommand("cd " + folder.path.string() + " && env -u DISPLAY timeout 60 " +

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/SdlPlatform.h"
-#include "platform/sdl/VoiceMixer.h"
+#include "platform/audio/VoiceMixer.h"
+#include "platform/window/SdlPlatform.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/Atlas.h"
-#include "platform/sdl/GlContext.h"
-#include "platform/sdl/GlRenderer.h"
+#include "platform/atlas/Atlas.h"
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlRenderer.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {
@@ -36,9 +36,9 @@ protected:
         }
     }
 
-    GlRenderer& start(int maxPageSize = 4096)
+    GlRenderer& start(int maxSheetSize = 4096)
     {
-        renderer_ = std::make_unique<GlRenderer>(maxPageSize);
+        renderer_ = std::make_unique<GlRenderer>(maxSheetSize);
         std::string error;
         EXPECT_TRUE(renderer_->init(kSize, kSize, GlRenderer::Target::Offscreen, error)) << error;
         return *renderer_;
@@ -76,7 +76,7 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 
-TEST_F(SdlBatching, InterleavedPicturesAndBoxesOnOnePageAreOneDrawCall)
+TEST_F(SdlBatching, InterleavedPicturesAndBoxesOnOneSheetAreOneDrawCall)
 {
     GlRenderer& renderer = start();
     setImage(renderer, 1, Picture(32, 32, kGreen));
@@ -93,7 +93,7 @@ TEST_F(SdlBatching, InterleavedPicturesAndBoxesOnOnePageAreOneDrawCall)
         renderer.drawImage(x + 32, y + 32, 2, 1, 1, 0, 0xffffffffu);
     }
     renderer.endFrame();
-    EXPECT_EQ(renderer.pageCount(), 1);
+    EXPECT_EQ(renderer.sheetCount(), 1);
     EXPECT_EQ(renderer.drawCallsLastFrame(), 1);
 
     // Still painted in call order: picture, box over it, picture over both.
@@ -105,9 +105,9 @@ TEST_F(SdlBatching, InterleavedPicturesAndBoxesOnOnePageAreOneDrawCall)
     expectColour(f, 100, 100, {0, 0, 0, 255});
 }
 
-TEST_F(SdlBatching, RunsFollowThePagesInCallOrder)
+TEST_F(SdlBatching, RunsFollowTheSheetsInCallOrder)
 {
-    // Pages of 64 texels hold one 40 x 40 picture each.
+    // Sheets of 64 texels hold one 40 x 40 picture each.
     GlRenderer& renderer = start(64);
     setImage(renderer, 1, Picture(40, 40, kGreen));
     setImage(renderer, 2, Picture(40, 40, kBlue));
@@ -118,7 +118,7 @@ TEST_F(SdlBatching, RunsFollowThePagesInCallOrder)
     renderer.fillBox(30, 30, 20, 20, 0, 0xff0000ffu);  // joins the second run
     renderer.drawImage(40, 0, 1, 1, 1, 0, 0xffffffffu);
     renderer.endFrame();
-    EXPECT_EQ(renderer.pageCount(), 2);
+    EXPECT_EQ(renderer.sheetCount(), 2);
     EXPECT_EQ(renderer.drawCallsLastFrame(), 3);
     const Picture f = frame();
     expectColour(f, 10, 10, kGreen);
@@ -215,7 +215,7 @@ TEST_F(SdlBatching, UnknownHandlesDrawNothing)
 
 // Padded rectangles of the layout, for checking that nothing overlaps.
 struct Rect {
-    int page;
+    int sheet;
     int x0;
     int y0;
     int x1;
@@ -223,29 +223,29 @@ struct Rect {
 };
 
 void expectSoundLayout(const std::vector<AtlasSize>& sizes, const AtlasLayout& layout,
-                       int maxPageSize)
+                       int maxSheetSize)
 {
     ASSERT_EQ(layout.placements.size(), sizes.size());
-    ASSERT_FALSE(layout.pages.empty());
+    ASSERT_FALSE(layout.sheets.empty());
     std::vector<Rect> rects;
-    for (std::size_t page = 0; page < layout.pages.size(); ++page) {
-        EXPECT_LE(layout.pages[page].width, maxPageSize);
-        EXPECT_LE(layout.pages[page].height, maxPageSize);
-        rects.push_back({static_cast<int>(page), 0, 0, kAtlasWhiteBlock, kAtlasWhiteBlock});
+    for (std::size_t sheet = 0; sheet < layout.sheets.size(); ++sheet) {
+        EXPECT_LE(layout.sheets[sheet].width, maxSheetSize);
+        EXPECT_LE(layout.sheets[sheet].height, maxSheetSize);
+        rects.push_back({static_cast<int>(sheet), 0, 0, kAtlasWhiteBlock, kAtlasWhiteBlock});
     }
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const AtlasPlacement& place = layout.placements[i];
-        if (place.page < 0) {
+        if (place.sheet < 0) {
             continue;
         }
-        const AtlasSize page = layout.pages[static_cast<std::size_t>(place.page)];
-        const Rect r{place.page, place.x - kAtlasPadding, place.y - kAtlasPadding,
+        const AtlasSize sheet = layout.sheets[static_cast<std::size_t>(place.sheet)];
+        const Rect r{place.sheet, place.x - kAtlasPadding, place.y - kAtlasPadding,
                      place.x + sizes[i].width + kAtlasPadding,
                      place.y + sizes[i].height + kAtlasPadding};
         EXPECT_GE(r.x0, 0) << i;
         EXPECT_GE(r.y0, 0) << i;
-        EXPECT_LE(r.x1, page.width) << i;
-        EXPECT_LE(r.y1, page.height) << i;
+        EXPECT_LE(r.x1, sheet.width) << i;
+        EXPECT_LE(r.y1, sheet.height) << i;
         rects.push_back(r);
     }
     for (std::size_t a = 0; a < rects.size(); ++a) {
@@ -253,13 +253,13 @@ void expectSoundLayout(const std::vector<AtlasSize>& sizes, const AtlasLayout& l
             const Rect& p = rects[a];
             const Rect& q = rects[b];
             const bool overlap =
-                p.page == q.page && p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1;
+                p.sheet == q.sheet && p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1;
             EXPECT_FALSE(overlap) << "rectangles " << a << " and " << b;
         }
     }
 }
 
-TEST(SdlAtlas, TheGamesPicturesFitOnePage)
+TEST(SdlAtlas, TheGamesPicturesFitOneSheet)
 {
     std::vector<AtlasSize> sizes(6, {960, 960});
     sizes.insert(sizes.end(), 4, {512, 960});
@@ -268,49 +268,49 @@ TEST(SdlAtlas, TheGamesPicturesFitOnePage)
     }
     const AtlasLayout layout = packAtlas(sizes, 4096);
     expectSoundLayout(sizes, layout, 4096);
-    EXPECT_EQ(layout.pages.size(), 1u);
+    EXPECT_EQ(layout.sheets.size(), 1u);
     for (const AtlasPlacement& place : layout.placements) {
-        EXPECT_EQ(place.page, 0);
+        EXPECT_EQ(place.sheet, 0);
     }
 }
 
 TEST(SdlAtlas, ShorterPicturesFillTheRoomBesideATallOne)
 {
     // Beside a tall picture, shorter ones are stacked up to its height
-    // before the page grows below it: all of them fit a page of 256, and the
-    // page is no taller than the tall picture with its border.
+    // before the sheet grows below it: all of them fit a sheet of 256, and the
+    // sheet is no taller than the tall picture with its border.
     std::vector<AtlasSize> sizes{{120, 200}};
     sizes.insert(sizes.end(), 8, {60, 40});
     const AtlasLayout layout = packAtlas(sizes, 256);
     expectSoundLayout(sizes, layout, 256);
-    ASSERT_EQ(layout.pages.size(), 1u);
-    EXPECT_LE(layout.pages[0].height, 204);
+    ASSERT_EQ(layout.sheets.size(), 1u);
+    EXPECT_LE(layout.sheets[0].height, 204);
     for (const AtlasPlacement& place : layout.placements) {
-        EXPECT_EQ(place.page, 0);
+        EXPECT_EQ(place.sheet, 0);
     }
 }
 
-TEST(SdlAtlas, SpillsOntoMorePagesAndLeavesOutWhatNeverFits)
+TEST(SdlAtlas, SpillsOntoMoreSheetsAndLeavesOutWhatNeverFits)
 {
     std::vector<AtlasSize> sizes;
     for (int i = 0; i < 60; ++i) {
         sizes.push_back({5 + (i * 29) % 90, 5 + (i * 41) % 90});
     }
     sizes.push_back({0, 10});
-    sizes.push_back({300, 10});   // wider than a page
-    sizes.push_back({122, 126});  // a whole page beside the white block
-    sizes.push_back({126, 122});  // a whole page below it
+    sizes.push_back({300, 10});   // wider than a sheet
+    sizes.push_back({122, 126});  // a whole sheet beside the white block
+    sizes.push_back({126, 122});  // a whole sheet below it
     sizes.push_back({126, 126});  // no room left for the white block
     const AtlasLayout layout = packAtlas(sizes, 128);
     expectSoundLayout(sizes, layout, 128);
-    EXPECT_GT(layout.pages.size(), 3u);
-    EXPECT_EQ(layout.placements[60].page, -1);
-    EXPECT_EQ(layout.placements[61].page, -1);
-    EXPECT_GE(layout.placements[62].page, 0);
-    EXPECT_GE(layout.placements[63].page, 0);
-    EXPECT_EQ(layout.placements[64].page, -1);
+    EXPECT_GT(layout.sheets.size(), 3u);
+    EXPECT_EQ(layout.placements[60].sheet, -1);
+    EXPECT_EQ(layout.placements[61].sheet, -1);
+    EXPECT_GE(layout.placements[62].sheet, 0);
+    EXPECT_GE(layout.placements[63].sheet, 0);
+    EXPECT_EQ(layout.placements[64].sheet, -1);
     for (std::size_t i = 0; i < 60; ++i) {
-        EXPECT_GE(layout.placements[i].page, 0) << i;
+        EXPECT_GE(layout.placements[i].sheet, 0) << i;
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/sdl/KeyMap.h"
+#include "platform/window/KeyMap.h"
 
 namespace varkelo {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/picture/PictureFile.h"
-#include "platform/sdl/DisplayCheck.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "platform/window/DisplayCheck.h"
+#include "platform/window/SdlPlatform.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/GlContext.h"
-#include "platform/sdl/ScaledPresenter.h"
+#include "platform/gl/GlContext.h"
+#include "platform/gl/ScaledPresenter.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/GlContext.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/OffscreenRenderer.h"
 #include "platform/picture/PictureFile.h"
-#include "platform/sdl/GlContext.h"
-#include "platform/sdl/GlRenderer.h"
-#include "platform/sdl/OffscreenRenderer.h"
 #include "sdl_test_support.h"
 
 namespace varkelo {
@@ -282,8 +282,8 @@ TEST_F(SdlOffscreen, LargePictureDrawnByTilesMatchesItsPieces)
     }
 }
 
-// A large picture is on the pages as its non-empty tiles only: scaled,
-// turned, and after a later load has laid the pages out again, every texel
+// A large picture is on the sheets as its non-empty tiles only: scaled,
+// turned, and after a later load has laid the sheets out again, every texel
 // still lands where it belongs and the empty tiles stay empty.
 TEST_F(SdlOffscreen, TiledPictureScalesTurnsAndOutlivesANewLayout)
 {
@@ -354,7 +354,7 @@ TEST_F(SdlOffscreen, TiledPictureScalesTurnsAndOutlivesANewLayout)
     const Picture before = drawAll();
     check(before);
 
-    // A picture loaded now lays the pages out anew, the tiled one read back.
+    // A picture loaded now lays the sheets out anew, the tiled one read back.
     load(Picture(3, 3, {255, 0, 0, 255}));
     const Picture after = drawAll();
     check(after);
@@ -467,9 +467,9 @@ TEST_F(SdlOffscreen, ReportsPicturesThatCannotBeLoaded)
     EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
 }
 
-// With small pages a large picture's tiles spread over several of them, and
+// With small sheets a large picture's tiles spread over several of them, and
 // it still draws whole, unturned and turned.
-TEST(SdlSmallPages, TilesOfOnePictureOnSeveralPagesDrawAsOne)
+TEST(SdlSmallSheets, TilesOfOnePictureOnSeveralSheetsDrawAsOne)
 {
     OffscreenContext context;
     std::string error;
@@ -493,7 +493,7 @@ TEST(SdlSmallPages, TilesOfOnePictureOnSeveralPagesDrawAsOne)
     renderer.drawImage(30, 40, 1, 1, 1, 0, 0xffffffffu);
     renderer.drawImage(700, 400, 1, 1, 1, std::numbers::pi_v<float> / 2, 0xffffffffu);
     renderer.endFrame();
-    EXPECT_GT(renderer.pageCount(), 1);
+    EXPECT_GT(renderer.sheetCount(), 1);
     Picture f(kSize, kSize);
     f.rgba = renderer.readPixels();
     int wrong = 0;

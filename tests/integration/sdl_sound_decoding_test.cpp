@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/sdl/VoiceMixer.h"
+#include "platform/audio/VoiceMixer.h"
 
 namespace varkelo {
 namespace {
@@ -85,7 +85,7 @@ TEST(SoundDecoding, TheMusicStreamsAsTheWholeFileDecodesAndTheEffectsStayWhole)
             }
         }
 
-        const std::unique_ptr<PcmSound> sound(VoiceMixer::decode(path.c_str()));
+        const std::unique_ptr<PcmSound> sound = VoiceMixer::decode(path.c_str());
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->channels, channels);
         EXPECT_EQ(sound->frames(), whole.size() / static_cast<std::size_t>(channels));

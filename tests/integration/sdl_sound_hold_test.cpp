@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/VoiceMixer.h"
+#include "platform/audio/VoiceMixer.h"
 
 namespace varkelo {
 namespace {

@@ -60,6 +60,7 @@ export bin frames here work
 
 started=$(date +%s)
 failed=0
+# shellcheck disable=SC2016  # $1 is the inner shell's
 printf '%s\n' "${runs[@]}" | xargs -d '\n' -P "$(nproc)" -I{} bash -c 'one_run "$1"' _ {} ||
   failed=1
 echo "soak: ${#runs[@]} runs of $frames frames ($((${#runs[@]} * frames)) frames)" \

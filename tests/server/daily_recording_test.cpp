@@ -15,6 +15,7 @@
 #include "app/Game.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/DailyRun.h"
+#include "shell/FrameLoop.h"
 #include "shell/Recorder.h"
 #include "shell/RunVerification.h"
 #include "shell/Version.h"

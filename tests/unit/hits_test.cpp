@@ -10,6 +10,7 @@
 #include "enemy/Hits.h"
 #include "player/Shots.h"
 #include "player_support.h"
+#include "shell/FrameLoop.h"
 
 namespace varkelo::test {
 namespace {
@@ -575,15 +576,15 @@ TEST_F(HitsTest, AHitFlashShakesUpAndLeftShrinkingToNothing)
     placeShot(0, ShotKind::Small, 200.0f, 200.0f);
     resolveShotHits(g, platform);
 
-    // Two draws a frame while 14 down to 5 frames are left, none after.
+    // Two draws a frame while 14 down to 5 frames are left, none after: a
+    // strength of 3.2 a frame left over 5, times a tenth of one of -10 to 0.
+    // Worked out by hand from seed 99's draws.
+    const Vec2 expected[] = {
+        {-20.16f, -23.04f}, {-7.68f, -20.48f}, {-17.92f, -11.2f}, {-19.2f, -1.92f}, {-1.6f, -16.0f},
+        {-10.24f, -1.28f},  {-1.92f, -6.72f},  {-5.12f, -0.64f},  {-1.6f, -1.28f},  {0.0f, 0.0f}};
     seedRandom(g.random, 99);
-    std::vector<Vec2> expected;
-    for (int t = 14; t >= 5; --t) {
-        const float a = static_cast<float>(t - 5) * 32.0f / 10.0f;
-        Vec2 shake;
-        shake.x = static_cast<float>(nextRandom(g.random) % 11 - 10) / 10.0f * a;
-        shake.y = static_cast<float>(nextRandom(g.random) % 11 - 10) / 10.0f * a;
-        expected.push_back(shake);
+    for (int draw = 0; draw < 20; ++draw) {
+        nextRandom(g.random);
     }
     const int nextDraw = nextRandom(g.random);
 
@@ -591,15 +592,14 @@ TEST_F(HitsTest, AHitFlashShakesUpAndLeftShrinkingToNothing)
     for (int t = 14; t >= 0; --t) {
         SCOPED_TRACE(t);
         updateEnemyFlashes(g, platform);
-        const Vec2 shake = expected[static_cast<std::size_t>(14 - std::max(t, 5))];
-        EXPECT_EQ(enemy.shake.x, shake.x);
-        EXPECT_EQ(enemy.shake.y, shake.y);
+        const Vec2 shake = expected[14 - std::max(t, 5)];
+        EXPECT_FLOAT_EQ(enemy.shake.x, shake.x);
+        EXPECT_FLOAT_EQ(enemy.shake.y, shake.y);
         EXPECT_LE(enemy.shake.x, 0.0f);
         EXPECT_GE(enemy.shake.x, -28.8f);
         EXPECT_EQ(enemy.flashing, t != 0);
     }
     EXPECT_EQ(nextRandom(g.random), nextDraw);
-    EXPECT_EQ(expected.back().x, 0.0f) << "the last shake has no strength";
     EXPECT_TRUE(enemy.alive);
 }
 

@@ -1,3 +1,4 @@
+#include "app/GameSceneDisplays.h"
 #include "app/Scenes.h"
 #include "player_support.h"
 #include "render/GameScene.h"

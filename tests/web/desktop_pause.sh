@@ -7,16 +7,16 @@
 #                                      OUT_DIR/desktop-paused.png
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=/dev/null
-source "$here/../virtual_display.sh"
+# shellcheck source=SCRIPTDIR/../window/virtual_display.sh
+source "$here/../window/virtual_display.sh"
 
 bin_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 work=$(mktemp -d)
 cleanup() {
-  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [[ -n ${x_pid:-} ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

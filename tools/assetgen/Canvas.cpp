@@ -54,15 +54,6 @@ void Canvas::fill(int x, int y, int w, int h, Colour c)
     }
 }
 
-void Canvas::blendFill(int x, int y, int w, int h, Colour c)
-{
-    for (int yy = y; yy < y + h; ++yy) {
-        for (int xx = x; xx < x + w; ++xx) {
-            blend(xx, yy, c);
-        }
-    }
-}
-
 void Canvas::frame(int x, int y, int w, int h, Colour c)
 {
     fill(x, y, w, 1, c);
@@ -143,17 +134,6 @@ Canvas Canvas::padded(int left, int top, int right, int bottom) const
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             out.set(x + left, y + top, get(x, y));
-        }
-    }
-    return out;
-}
-
-Canvas Canvas::flippedVertically() const
-{
-    Canvas out(width_, height_);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            out.set(x, height_ - 1 - y, get(x, y));
         }
     }
     return out;

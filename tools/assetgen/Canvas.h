@@ -38,7 +38,6 @@ public:
     // Paints c over the pixel with its alpha ("over" compositing).
     void blend(int x, int y, Colour c);
     void fill(int x, int y, int w, int h, Colour c);
-    void blendFill(int x, int y, int w, int h, Colour c);
     void frame(int x, int y, int w, int h, Colour c);
     void clearRect(int x, int y, int w, int h) { fill(x, y, w, h, kClear); }
     void line(int x0, int y0, int x1, int y1, Colour c);
@@ -52,8 +51,7 @@ public:
     Canvas scaled(int factor) const;
     // Transparent border added on every side; the content keeps its place inside.
     Canvas padded(int left, int top, int right, int bottom) const;
-    // A copy turned upside down, mirrored, or rotated by a quarter turn clockwise.
-    Canvas flippedVertically() const;
+    // A copy mirrored, or rotated by a quarter turn clockwise.
     Canvas mirrored() const;
 
     const std::vector<Colour>& pixels() const { return pixels_; }

@@ -20,16 +20,4 @@ Colour nearestPaletteColour(int r, int g, int b)
     return best;
 }
 
-void quantise(Canvas& canvas)
-{
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
-            const Colour c = canvas.get(x, y);
-            if (c.a != 0) {
-                canvas.set(x, y, withAlpha(nearestPaletteColour(c.r, c.g, c.b), c.a));
-            }
-        }
-    }
-}
-
 }  // namespace assetgen

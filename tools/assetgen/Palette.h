@@ -70,7 +70,4 @@ constexpr Colour pal(char key)
 // The palette colour closest to the given one (for quantising procedural art).
 Colour nearestPaletteColour(int r, int g, int b);
 
-// Quantises every visible pixel to the palette, leaving alpha as it is.
-void quantise(Canvas& canvas);
-
 }  // namespace assetgen

@@ -194,14 +194,6 @@ void Sequencer::drums(const std::string& pattern, int bar, double volume)
     }
 }
 
-void Sequencer::melodyBars(const std::string& pattern, int fromBar, int count, const Voice& voice,
-                           int transpose)
-{
-    for (int i = 0; i < count; ++i) {
-        melody(pattern, fromBar + i, voice, transpose);
-    }
-}
-
 void Sequencer::drumBars(const std::string& pattern, int fromBar, int count, double volume)
 {
     for (int i = 0; i < count; ++i) {

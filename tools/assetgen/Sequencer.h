@@ -31,8 +31,6 @@ public:
     void drums(const std::string& pattern, int bar, double volume);
 
     // A pattern repeated for several bars.
-    void melodyBars(const std::string& pattern, int fromBar, int count, const Voice& voice,
-                    int transpose = 0);
     void drumBars(const std::string& pattern, int fromBar, int count, double volume);
 
 private:

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/OffscreenRenderer.h"
+#include "platform/gl/OffscreenRenderer.h"
 
 namespace varkelo::replay {
 

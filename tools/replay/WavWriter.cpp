@@ -90,9 +90,6 @@ WavWriter::~WavWriter()
         }
     }
     bank_.stopAll();
-    for (PcmSound* sound : sounds_) {
-        delete sound;
-    }
 }
 
 bool WavWriter::open(const std::string& path, std::string& error)
@@ -132,21 +129,21 @@ void WavWriter::soundCall(const LoggedCall& call)
     switch (call.op) {
         case LoggedCall::Op::LoadSound:
             if (call.handle > static_cast<int>(sounds_.size())) {
-                PcmSound* sound = decodeSoundFile(call.path.c_str()).release();
+                std::unique_ptr<PcmSound> sound = decodeSoundFile(call.path.c_str());
                 if (sound == nullptr) {
                     // Where the game itself would fail to load it.
                     std::fprintf(stderr, "%s\n",
                                  loadFailureMessage(AssetType::Sound, call.path).text.c_str());
                     std::exit(1);
                 }
-                sounds_.resize(static_cast<std::size_t>(call.handle), nullptr);
-                sounds_[static_cast<std::size_t>(call.handle) - 1] = sound;
+                sounds_.resize(static_cast<std::size_t>(call.handle));
+                sounds_[static_cast<std::size_t>(call.handle) - 1] = std::move(sound);
             }
             break;
         case LoggedCall::Op::PlaySound: {
             PcmSound* sound = nullptr;
             if (call.handle >= 1 && call.handle <= static_cast<int>(sounds_.size())) {
-                sound = sounds_[static_cast<std::size_t>(call.handle) - 1];
+                sound = sounds_[static_cast<std::size_t>(call.handle) - 1].get();
             }
             voices_.resize(std::max(voices_.size(), static_cast<std::size_t>(call.voice)), 0);
             voices_[static_cast<std::size_t>(call.voice) - 1] =

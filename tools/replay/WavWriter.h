@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,6 @@ public:
     // Completes the file's header and closes it.
     bool finish(std::string& error);
 
-    int framesMixed() const { return framesMixed_; }
     // The lowest gain of the master stage's limiter in every mixed frame,
     // the first frame first.
     const std::vector<float>& lowestGains() const { return lowestGains_; }
@@ -56,8 +56,8 @@ private:
     std::FILE* file_ = nullptr;
     std::FILE* musicFile_ = nullptr;
     std::FILE* effectsFile_ = nullptr;
-    std::vector<PcmSound*> sounds_;  // by handle - 1
-    std::vector<int> voices_;        // the mixer's voice, by the platform's handle - 1
+    std::vector<std::unique_ptr<PcmSound>> sounds_;  // by handle - 1
+    std::vector<int> voices_;  // the mixer's voice, by the platform's handle - 1
     int framesMixed_ = 0;
     int peak_ = 0;
     std::vector<float> lowestGains_;

@@ -28,6 +28,7 @@
 #include "platform/ResourceSearch.h"
 #include "platform/Utf8Path.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/FrameLoop.h"
 #ifdef _WIN32
 #include "platform/WideText.h"
 #endif
@@ -35,8 +36,8 @@
 #include "shell/KeyPlayer.h"
 #include "shell/KeyScript.h"
 #include "shell/Version.h"
-#ifndef VARKELO_HEADLESS_ONLY
-#include "platform/sdl/GameAssetCheck.h"
+#ifndef VARKELO_REPLAY_WITHOUT_RENDERER
+#include "platform/window/GameAssetCheck.h"
 #endif
 
 namespace varkelo::replay {
@@ -227,7 +228,7 @@ int run(int argc, char** argv)
 
     HeadlessPlatform platform;
     platform.setCallLog(false);
-#ifndef VARKELO_HEADLESS_ONLY
+#ifndef VARKELO_REPLAY_WITHOUT_RENDERER
     // Every picture and sound is judged by the game's own decoders. A build
     // without SDL has only the headless backend's own checks.
     const auto gameCheck = std::make_shared<GameAssetCheck>();

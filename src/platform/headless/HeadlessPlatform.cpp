@@ -198,7 +198,7 @@ void HeadlessPlatform::updateVoiceEnd(Voice& voice) const
     }
 }
 
-void HeadlessPlatform::openWindow(const char* title, int width, int height, bool)
+void HeadlessPlatform::openWindow(const char* title, int width, int height)
 {
     LoggedCall call;
     call.op = LoggedCall::Op::OpenWindow;
@@ -217,11 +217,7 @@ bool HeadlessPlatform::pumpMessages()
 void HeadlessPlatform::startFrame()
 {
     std::memcpy(sampled_, keyboard_, sizeof sampled_);
-    if (pausedSinceGameFrame_) {
-        heldKeys_.holdBack(sampled_);
-        pausedSinceGameFrame_ = false;
-    }
-    heldKeys_.apply(sampled_);
+    heldKeys_.gameFrame(sampled_);
     if (drawObserver_ != nullptr) {
         drawObserver_->frameStarted(frame_);
     }
@@ -249,7 +245,7 @@ WindowRequests HeadlessPlatform::takeWindowRequests()
 void HeadlessPlatform::startPausedFrame()
 {
     std::memcpy(sampled_, keyboard_, sizeof sampled_);
-    pausedSinceGameFrame_ = true;
+    heldKeys_.pausedFrame();
     ++pausedFrames_;
 }
 

@@ -8,8 +8,8 @@
 
 #include "platform/HeldKeys.h"
 #include "platform/LoadFailure.h"
-#include "platform/PictureBudget.h"
 #include "platform/Platform.h"
+#include "platform/picture/PictureBudget.h"
 
 namespace varkelo {
 
@@ -118,7 +118,7 @@ public:
     bool isVoicePaused(VoiceHandle voice) const;
 
     // --- Platform -----------------------------------------------------------
-    void openWindow(const char* title, int width, int height, bool windowed) override;
+    void openWindow(const char* title, int width, int height) override;
     bool pumpMessages() override;
     void startFrame() override;
     void readKeys(std::uint8_t keys[kKeyCount]) override;
@@ -173,7 +173,6 @@ private:
     bool quitRequested_ = false;
     WindowRequests requests_;
     HeldKeys heldKeys_;
-    bool pausedSinceGameFrame_ = false;
     int pausedFrames_ = 0;
     bool soundHeld_ = false;
     int soundHeldAt_ = 0;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/PictureHeader.h"
+#include "platform/picture/PictureHeader.h"
 
 namespace varkelo {
 
