@@ -22,14 +22,14 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev libmpg123-dev libepoxy-dev
   libmp3lame-dev libstb-dev libgl1-mesa-dri libegl-mesa0
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev
 )
 # SDL2_mixer only for the tests, which hold the game's sound decoding against
 # its decoder.
 test_packages=(
   libsdl2-mixer-dev git libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev clang-format
   xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox desktop-file-utils
-  python3
+  python3 postgresql
 )
 if [[ -n $with_tests ]]; then
   packages+=("${test_packages[@]}")
