@@ -145,8 +145,7 @@ void BM_TopPage(benchmark::State& state)
     varkelo::server::SqliteStore store(folder + "/runs.sqlite");
     std::mt19937 chance(7);
     for (int i = 0; i < 2000; ++i) {
-        store.addRun(
-            "Player " + std::to_string(i), "# varkelo-recording " + std::to_string(i), i);
+        store.addRun("Player " + std::to_string(i), "# varkelo-recording " + std::to_string(i), i);
         varkelo::RunVerdict verdict;
         verdict.verified = true;
         verdict.recording.version = varkelo::gameVersion();

@@ -48,8 +48,10 @@ constexpr const char* kMigrations[] = {
     "  kills INTEGER NOT NULL,"
     "  frames INTEGER NOT NULL,"
     "  PRIMARY KEY (run_id, game));",
-    // 2: each claim of a run numbered (see SqliteStore).
-    "ALTER TABLE runs ADD COLUMN claim INTEGER NOT NULL DEFAULT 0;",
+    // 2: each claim of a run numbered, and when its lease runs out (see
+    // SqliteStore).
+    "ALTER TABLE runs ADD COLUMN claim INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN lease_until BIGINT;",
 };
 constexpr int kMigrationCount = static_cast<int>(std::size(kMigrations));
 
@@ -68,9 +70,11 @@ std::string validText(const std::string& text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                           : (lead >> 3) == 0x1E  ? 4
-                                                                  : 0;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
         bool whole = length != 0 && lead != 0 && i + length <= text.size() &&
                      !(length == 2 && lead < 0xC2) && !(length == 4 && lead > 0xF4);
         for (std::size_t k = 1; whole && k < length; ++k) {
@@ -159,9 +163,9 @@ Result exec(PGconn* connection, const char* sql, const std::vector<Param>& param
         lengths.push_back(static_cast<int>(p.value.size()));
         formats.push_back(p.bytes ? 1 : 0);
     }
-    PGresult* result = PQexecParams(connection, sql, static_cast<int>(params.size()), nullptr,
-                                    values.data(), lengths.data(), formats.data(),
-                                    binaryResult ? 1 : 0);
+    PGresult* result =
+        PQexecParams(connection, sql, static_cast<int>(params.size()), nullptr, values.data(),
+                     lengths.data(), formats.data(), binaryResult ? 1 : 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         std::string why = result != nullptr ? PQresultErrorMessage(result) : "";
@@ -251,8 +255,7 @@ pg_conn* PgStore::take()
     }
     // A connection is given up on after five seconds, a statement after
     // thirty: a database that hangs costs a request its time, not a thread.
-    const char* keywords[] = {"dbname", "connect_timeout", "options", "application_name",
-                              nullptr};
+    const char* keywords[] = {"dbname", "connect_timeout", "options", "application_name", nullptr};
     const char* values[] = {url_.c_str(), "5", "-c statement_timeout=30000", "varkelo-server",
                             nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
@@ -264,7 +267,8 @@ pg_conn* PgStore::take()
         }
         throw StoreError("cannot reach the database: " + why);
     }
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return connection;
 }
 
@@ -273,8 +277,7 @@ void PgStore::giveBack(pg_conn* connection)
     if (PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) != PQTRANS_IDLE) {
         PQclear(PQexec(connection, "ROLLBACK"));
     }
-    if (PQstatus(connection) != CONNECTION_OK ||
-        PQtransactionStatus(connection) != PQTRANS_IDLE) {
+    if (PQstatus(connection) != CONNECTION_OK || PQtransactionStatus(connection) != PQTRANS_IDLE) {
         PQfinish(connection);
         // The others were opened before the same break: they go too, so
         // that the requests after it do not each find a dead one.
@@ -302,8 +305,8 @@ void PgStore::migrate()
          "CREATE TABLE IF NOT EXISTS migrations ("
          "  number INTEGER PRIMARY KEY,"
          "  applied BIGINT NOT NULL)");
-    const auto applied = static_cast<int>(
-        exec(db, "SELECT COALESCE(MAX(number), 0) FROM migrations").integer(0, 0));
+    const auto applied =
+        static_cast<int>(exec(db, "SELECT COALESCE(MAX(number), 0) FROM migrations").integer(0, 0));
     if (applied > kMigrationCount) {
         throw StoreError("the database has migration " + std::to_string(applied) +
                          ", newer than this server's " + std::to_string(kMigrationCount));
@@ -417,9 +420,9 @@ std::optional<QueuedRun> PgStore::claimQueued(int leaseSeconds)
         std::string("UPDATE runs SET status = 'verifying', claim = claim + 1, claimed_at = ") +
         kNow +
         " WHERE id = (SELECT id FROM runs WHERE status = 'queued' OR (status = 'verifying' AND "
-        "claimed_at < " +
-        kNow + " - $1) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING id, claim";
-    const Result claimed = exec(db, claim.c_str(), {param(leaseSeconds)});
+        "COALESCE(lease_until, 0) < " +
+        kNow + ") ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING id, claim";
+    const Result claimed = exec(db, claim.c_str());
     if (claimed.rows() == 0) {
         commit(db);
         return std::nullopt;
@@ -427,11 +430,13 @@ std::optional<QueuedRun> PgStore::claimQueued(int leaseSeconds)
     QueuedRun run;
     run.id = claimed.integer(0, 0);
     run.claim = claimed.integer(0, 1);
-    const Result content = exec(db, "SELECT content FROM recordings WHERE run_id = $1",
-                                {param(run.id)}, true);
+    const Result content =
+        exec(db, "SELECT content FROM recordings WHERE run_id = $1", {param(run.id)}, true);
     if (content.rows() > 0) {
         run.recording = content.text(0, 0);
     }
+    exec(db, (std::string("UPDATE runs SET lease_until = ") + kNow + " + $2 WHERE id = $1").c_str(),
+         {param(run.id), param(leaseFor(run.recording, leaseSeconds))});
     commit(db);
     return run;
 }
@@ -458,16 +463,16 @@ bool PgStore::finishRun(const QueuedRun& run, const RunVerdict& verdict)
     Lease connection(*this);
     PGconn* db = connection.get();
     begin(db);
-    const Result update = exec(
-        db,
-        "UPDATE runs SET status = $2, reason = $3, version = $4, daily = $5, frames = $6, "
-        "best_score = $7, best_wave = $8, best_boss = $9, best_kills = $10, games = $11, "
-        "claimed_at = NULL WHERE id = $1 AND claim = $12 AND status = 'verifying'",
-        {param(run.id), param(std::string(verdict.verified ? "verified" : "refused")),
-         param(validText(verdict.reason)), param(validText(verdict.recording.version)),
-         param(validText(verdict.daily)), param(verdict.framesPlayed), param(shown.score),
-         param(shown.wave), param(shown.bossDefeated ? 1 : 0), param(shown.kills),
-         param(static_cast<std::int64_t>(verdict.games.size())), param(run.claim)});
+    const Result update =
+        exec(db,
+             "UPDATE runs SET status = $2, reason = $3, version = $4, daily = $5, frames = $6, "
+             "best_score = $7, best_wave = $8, best_boss = $9, best_kills = $10, games = $11, "
+             "claimed_at = NULL WHERE id = $1 AND claim = $12 AND status = 'verifying'",
+             {param(run.id), param(std::string(verdict.verified ? "verified" : "refused")),
+              param(validText(verdict.reason)), param(validText(verdict.recording.version)),
+              param(validText(verdict.daily)), param(verdict.framesPlayed), param(shown.score),
+              param(shown.wave), param(shown.bossDefeated ? 1 : 0), param(shown.kills),
+              param(static_cast<std::int64_t>(verdict.games.size())), param(run.claim)});
     if (update.changed() == 0) {
         return false;  // another claim took the run over; rolled back
     }

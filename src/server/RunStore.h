@@ -89,6 +89,11 @@ public:
     virtual std::int64_t queuedCount() = 0;
 };
 
+// How long a claim of this recording holds: leaseSeconds, and more for a long
+// run, at a rate far below the slowest a verifier replays (frames where the
+// pools are full), so that only a verifier that died or is stuck loses it.
+int leaseFor(const std::string& recording, int leaseSeconds);
+
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -111,9 +111,9 @@ bool parseServerOptions(int argc, char** argv, ServerOptions& options, std::stri
                    decimal(value, 0.01, 1e6, options.submitsPerMinute)) {
         } else if (option == "--submit-burst" && decimal(value, 1, 1e6, options.submitBurst)) {
         } else {
-            const bool known = option == "--verifiers" || option == "--lease" || option == "--http-threads" ||
-                               option == "--max-upload" || option == "--submits-per-minute" ||
-                               option == "--submit-burst";
+            const bool known = option == "--verifiers" || option == "--lease" ||
+                               option == "--http-threads" || option == "--max-upload" ||
+                               option == "--submits-per-minute" || option == "--submit-burst";
             error = known ? "bad value for " + option + ": " + value : "unknown option " + option;
             return false;
         }

@@ -49,8 +49,10 @@ constexpr const char* kMigrations[] = {
     "  frames INTEGER NOT NULL,"
     "  PRIMARY KEY (run_id, game));",
     // 2: each claim of a run numbered, so that a verdict from a claim whose
-    // lease ran out is not kept beside the one of the claim that took over.
-    "ALTER TABLE runs ADD COLUMN claim INTEGER NOT NULL DEFAULT 0;",
+    // lease ran out is not kept beside the one of the claim that took over;
+    // and when the lease of the latest runs out.
+    "ALTER TABLE runs ADD COLUMN claim INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN lease_until INTEGER;",
 };
 constexpr int kMigrationCount = static_cast<int>(std::size(kMigrations));
 
@@ -306,8 +308,8 @@ std::optional<QueuedRun> SqliteStore::claimQueued(int leaseSeconds)
                    "SELECT runs.id, runs.claim + 1, recordings.content FROM runs "
                    "JOIN recordings ON recordings.run_id = runs.id "
                    "WHERE runs.status = 'queued' OR (runs.status = 'verifying' AND "
-                   "runs.claimed_at < strftime('%s','now') - ?1) ORDER BY runs.id LIMIT 1");
-    next.bind(1, leaseSeconds);
+                   "COALESCE(runs.lease_until, 0) < strftime('%s','now')) "
+                   "ORDER BY runs.id LIMIT 1");
     if (!next.step()) {
         return std::nullopt;
     }
@@ -315,8 +317,8 @@ std::optional<QueuedRun> SqliteStore::claimQueued(int leaseSeconds)
     next.reset();
     Statement claim(db_,
                     "UPDATE runs SET status = 'verifying', claimed_at = strftime('%s','now'), "
-                    "claim = ?2 WHERE id = ?1");
-    claim.bind(1, run.id).bind(2, run.claim).step();
+                    "claim = ?2, lease_until = strftime('%s','now') + ?3 WHERE id = ?1");
+    claim.bind(1, run.id).bind(2, run.claim).bind(3, leaseFor(run.recording, leaseSeconds)).step();
     transaction.commit();
     return run;
 }

@@ -115,7 +115,8 @@ void VerifierPool::verifyOne(const QueuedRun& run)
     // The database may be away for a while (a restart): the verdict is
     // offered again until the lease would be over, then the run is left to
     // the verifier that takes it over.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(leaseSeconds_);
+    const auto giveUp = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(leaseFor(run.recording, leaseSeconds_));
     while (true) {
         try {
             if (verdict.interrupted) {

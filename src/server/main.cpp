@@ -105,10 +105,10 @@ int run(int argc, char** argv)
         return 1;
     }
 
-    const int verifiers =
-        !options.verify         ? 0
-        : options.verifiers > 0 ? options.verifiers
-                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int verifiers = !options.verify ? 0
+                          : options.verifiers > 0
+                              ? options.verifiers
+                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     VerifierPool pool(*store, assets, verifiers, options.leaseSeconds);
     // The shown address of the database: its host, port and name, never a
     // user's password.
