@@ -66,10 +66,12 @@ std::vector<ExpectedSound> expectedSounds()
         {path("slotRotateSound"), 0.3, 1.0, true, 1.0},
         {path("slotStopSound"), 0.1, 0.2, false, 1.0},
         {path("slotWinSound"), 0.8, 2.0, false, 1.0},
-        {path("titleMusic"), 30.0, 90.0, true, 1.0},
-        {path("gameMusic"), 60.0, 180.0, true, 1.0},
-        {path("clearMusic"), 20.0, 60.0, true, 1.0},
-        {path("gameOverMusic"), 15.0, 45.0, true, 1.0},
+        // The screens a player sits on play a minute or more before they
+        // come round.
+        {path("titleMusic"), 60.0, 90.0, true, 1.0},
+        {path("gameMusic"), 60.0, 181.0, true, 1.0},
+        {path("clearMusic"), 60.0, 90.0, true, 1.0},
+        {path("gameOverMusic"), 60.0, 90.0, true, 1.0},
     };
 }
 

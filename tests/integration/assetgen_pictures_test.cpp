@@ -303,7 +303,11 @@ TEST_F(GeneratedPictures, EveryPictureIsPixelArtFromOnePalette)
                 }
             }
         }
-        EXPECT_EQ(broken, 0) << name << " has art pixels that are not 2 x 2 blocks";
+        // The reward digits' outline is one screen pixel wide (their cells
+        // leave no room for more); their glyphs are 2 x 2 blocks inside it.
+        if (name.rfind("Game/GetLogo/Fonts/", 0) != 0) {
+            EXPECT_EQ(broken, 0) << name << " has art pixels that are not 2 x 2 blocks";
+        }
     }
     EXPECT_LE(colours.size(), 36u);
 }
@@ -529,6 +533,186 @@ TEST_F(GeneratedPictures, ShipsKeepTheirLightAndShadeUnderTheRedHitFlash)
     }
 }
 
+TEST_F(GeneratedPictures, EnemiesAreLightEnoughThatTheHitFlashReadsAsAFlash)
+{
+    // The flash keeps only an enemy's red. On a dark red body that changes
+    // little and leaves a dark red shape; a light, warm body turns clearly
+    // and brightly red. Over the body (the outline aside): the red that is
+    // left, and how far each pixel moves, on average.
+    for (const char* name : {"Game/Enemy/enemyNormal.png", "Game/Enemy/enemyBig.png",
+                             "Game/Enemy/enemySmall.png", "Game/Enemy/boss.png"}) {
+        const Picture p = load(name);
+        double red = 0.0;
+        double moved = 0.0;
+        int body = 0;
+        for (const Pixel& c : p.pixels) {
+            if (c.a == 0 || c.r + c.g + c.b <= 60) {
+                continue;
+            }
+            ++body;
+            red += c.r;
+            moved += std::hypot(c.g, c.b);
+        }
+        ASSERT_GT(body, 0) << name;
+        EXPECT_GE(red / body, 160.0) << name << ": a dark red flash";
+        EXPECT_GE(moved / body, 120.0) << name << ": the flash hardly changes it";
+    }
+}
+
+TEST_F(GeneratedPictures, RewardDigitsHaveADarkOutlineAllRound)
+{
+    // A reward pops up over bullets and explosions: every light pixel of a
+    // digit is ringed by more digit or by dark outline, never by nothing.
+    for (int d = 0; d <= 9; ++d) {
+        const std::string name = "Game/GetLogo/Fonts/" + std::to_string(d) + ".png";
+        const Picture p = load(name);
+        int light = 0;
+        int open = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (p.at(x, y).a == 0 || p.at(x, y).luma() < 128) {
+                    continue;
+                }
+                ++light;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx;
+                        const int ny = y + dy;
+                        open += nx < 0 || ny < 0 || nx >= p.width || ny >= p.height ||
+                                p.at(nx, ny).a == 0;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(light, 12) << name;
+        EXPECT_EQ(open, 0) << name << ": light pixels next to nothing";
+    }
+}
+
+// How far from the middle a picture's fully opaque part (fire and pieces,
+// not the see-through smoke) reaches, and in how many separate pieces
+// (touching sideways or on a corner) it lies.
+struct Spread {
+    double reach = 0.0;
+    int pieces = 0;
+};
+
+Spread spreadOf(const Picture& p)
+{
+    Spread s;
+    std::vector<int> seen(p.pixels.size(), 0);
+    const auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < p.width && y < p.height && p.at(x, y).a == 255;
+    };
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (!solid(x, y)) {
+                continue;
+            }
+            s.reach =
+                std::max(s.reach, std::hypot(x + 0.5 - p.width / 2.0, y + 0.5 - p.height / 2.0));
+            if (seen[static_cast<std::size_t>(y * p.width + x)] != 0) {
+                continue;
+            }
+            ++s.pieces;
+            std::vector<std::pair<int, int>> todo{{x, y}};
+            seen[static_cast<std::size_t>(y * p.width + x)] = 1;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.back();
+                todo.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx;
+                        const int ny = cy + dy;
+                        if (solid(nx, ny) &&
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] == 0) {
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] = 1;
+                            todo.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return s;
+}
+
+double meanLuma(const Picture& p)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const Pixel& c : p.pixels) {
+        if (c.a >= 128) {
+            sum += c.luma();
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+TEST_F(GeneratedPictures, TheFastestBackdropLayerHoldsNoLandmarkToSeeComeRoundAgain)
+{
+    // The nearest layer scrolls past its whole height every two seconds: a
+    // shape big enough to be recognised, or a stretch busier than the rest,
+    // would show the loop. Only small specks, spread evenly down it.
+    const Picture p = load("Game/Background/background3.png");
+    int largest = 0;
+    std::vector<int> seen(p.pixels.size(), 0);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.at(x, y).a == 0 || seen[static_cast<std::size_t>(y * p.width + x)] != 0) {
+                continue;
+            }
+            int size = 0;
+            std::vector<std::pair<int, int>> todo{{x, y}};
+            seen[static_cast<std::size_t>(y * p.width + x)] = 1;
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.back();
+                todo.pop_back();
+                ++size;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx;
+                        const int ny = (cy + dy + p.height) % p.height;
+                        if (nx >= 0 && nx < p.width && p.at(nx, ny).a != 0 &&
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] == 0) {
+                            seen[static_cast<std::size_t>(ny * p.width + nx)] = 1;
+                            todo.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+            largest = std::max(largest, size);
+        }
+    }
+    EXPECT_LE(largest, 40) << "a shape of " << largest << " pixels";
+    constexpr int kBands = 8;
+    std::vector<double> ink(kBands, 0.0);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            ink[static_cast<std::size_t>(y * kBands / p.height)] += p.at(x, y).a;
+        }
+    }
+    const auto [least, most] = std::minmax_element(ink.begin(), ink.end());
+    EXPECT_GT(*least, 0.0);
+    EXPECT_LE(*most, 1.5 * *least) << "one stretch of the layer stands out";
+}
+
+TEST_F(GeneratedPictures, SmallExplosionBurstsFromAFlashToAWideRingWithDebris)
+{
+    // A kill (and the player's death) swaps the two frames while it lasts:
+    // each swap must read as a burst, a tight hot flash that grows to a
+    // much wider, cooler cloud with pieces flung clear of it.
+    const Picture flash = load("Game/Effect/explosion0.png");
+    const Picture cloud = load("Game/Effect/explosion1.png");
+    const Spread first = spreadOf(flash);
+    const Spread second = spreadOf(cloud);
+    EXPECT_LE(first.reach, 0.7 * second.reach) << first.reach << " then " << second.reach;
+    EXPECT_GE(second.reach, 14.0);
+    EXPECT_GE(second.pieces, 6) << "debris flung clear of the cloud";
+    EXPECT_GT(meanLuma(flash), meanLuma(cloud) + 20.0);
+}
+
 // The outermost visible pixels of a picture: those next to a transparent
 // pixel or the canvas edge.
 std::vector<std::pair<int, int>> rim(const Picture& p)
@@ -554,34 +738,82 @@ std::vector<std::pair<int, int>> rim(const Picture& p)
     return edge;
 }
 
-int tintedLuma(const Pixel& px, std::uint32_t tint)
+// Light as the eye weighs it (0 black, 1 white), of an sRGB colour.
+double relativeLuminance(double r, double g, double b)
 {
-    const int r = px.r * static_cast<int>((tint >> 16) & 0xff) / 255;
-    const int g = px.g * static_cast<int>((tint >> 8) & 0xff) / 255;
-    const int b = px.b * static_cast<int>(tint & 0xff) / 255;
-    return (r * 3 + g * 6 + b) / 10;
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
-TEST_F(GeneratedPictures, EnemyBulletsKeepABrightCoreInADarkRimUnderEveryTint)
+double tintedLuminance(const Pixel& px, std::uint32_t tint)
 {
-    // Crowded shots stay countable when every one has a bright middle and a
-    // clearly darker ring round it that sets it off from its neighbours,
-    // whatever colour the game multiplies it by.
+    return relativeLuminance(px.r * ((tint >> 16) & 0xff) / 255.0,
+                             px.g * ((tint >> 8) & 0xff) / 255.0, px.b * (tint & 0xff) / 255.0);
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST_F(GeneratedPictures, EnemyBulletsStandOutToTheirWholeHitCircleUnderEveryTint)
+{
+    // A shot hits as far out as half its picture's width; everything from
+    // its middle out to there must stand out from the backdrop at 3 : 1 or
+    // more under each of the game's tints, against the backdrop's lighter
+    // parts (nine in ten of its pixels darker), so that no shot hits from an
+    // edge nobody sees. The middle stays the brightest part, and a ring
+    // darker than the backdrop lies just outside the circle, so crowded
+    // shots stay apart.
+    const Picture space = load("Game/Background/background0.png");
+    std::vector<double> lights;
+    for (const Pixel& px : space.pixels) {
+        lights.push_back(relativeLuminance(px.r, px.g, px.b));
+    }
+    std::sort(lights.begin(), lights.end());
+    const double backdrop = lights[lights.size() * 9 / 10];
+    const double darkest = lights[lights.size() / 10];
     const std::uint32_t tints[] = {0xff8080, 0xff80ff, 0x80ff80, 0x80ffff};
     for (const char* name : {"Game/Enemy/bulletNormal.png", "Game/Enemy/bulletBig.png",
                              "Game/Enemy/bulletSmall.png"}) {
         const Picture p = load(name);
-        const Pixel& centre = p.at(p.width / 2, p.height / 2);
-        const auto edge = rim(p);
-        ASSERT_FALSE(edge.empty()) << name;
+        const int half = p.width / 2;
         for (std::uint32_t tint : tints) {
-            double ring = 0.0;
-            for (const auto& [x, y] : edge) {
-                ring += tintedLuma(p.at(x, y), tint);
+            SCOPED_TRACE(std::string(name) + " tinted " + std::to_string(tint));
+            // Out from the middle along the four directions.
+            int reach = half;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                int n = 0;
+                for (; n < half; ++n) {
+                    const int x = dx >= 0 ? half + dx * n : half - 1 - n;
+                    const int y = dy >= 0 ? half + dy * n : half - 1 - n;
+                    const Pixel& px = p.at(dx == 0 ? half : x, dy == 0 ? half : y);
+                    if (px.a == 0 || contrast(tintedLuminance(px, tint), backdrop) < 3.0) {
+                        break;
+                    }
+                }
+                reach = std::min(reach, n);
             }
-            ring /= static_cast<double>(edge.size());
-            EXPECT_GE(tintedLuma(centre, tint), 3.0 * ring)
-                << name << " tinted " << std::hex << tint << ": core and rim too alike";
+            EXPECT_EQ(reach, half) << "stands out only " << reach << " of " << half << " px";
+            const double middle = tintedLuminance(p.at(half, half), tint);
+            for (const auto& [x, y] : rim(p)) {
+                if (std::hypot(x + 0.5 - half, y + 0.5 - half) < half - 2.0) {
+                    continue;
+                }
+                EXPECT_GE(middle, tintedLuminance(p.at(x, y), tint)) << x << "," << y;
+            }
+            // The ring just outside the circle, on the diagonal in from a
+            // corner.
+            int in = 0;
+            while (in < half && p.at(in, in).a == 0) {
+                ++in;
+            }
+            ASSERT_LT(in, half);
+            EXPECT_GT(std::hypot(in + 0.5 - half, in + 0.5 - half), half - 0.5);
+            EXPECT_LT(tintedLuminance(p.at(in, in), tint), darkest);
         }
     }
 }
@@ -667,6 +899,30 @@ TEST_F(GeneratedPictures, SidePanelBoxesLineUp)
         }
         EXPECT_EQ(x0, left) << box.what << " box starts elsewhere";
         EXPECT_EQ(x1, right) << box.what << " box ends elsewhere";
+    }
+}
+
+TEST_F(GeneratedPictures, SidePanelRightEdgesStandOnOneLine)
+{
+    // The slot cabinet, the counters' boxes, the grooves between sections
+    // and the bars' frames all end at the same x on the panel's plate.
+    const Picture ui = load("Game/gameUI.png");
+    const Pixel plate = ui.at(940, 300);
+    const struct {
+        const char* what;
+        int y;
+    } rows[] = {{"slot cabinet", 150}, {"money box", 300}, {"groove", 444}, {"exp bar", 544},
+                {"hp bar", 592},       {"wave box", 664},  {"groove", 720}, {"results box", 784}};
+    int edge = -1;
+    for (const auto& row : rows) {
+        int x = 940;
+        while (x > 880 && ui.at(x, row.y) == plate) {
+            --x;
+        }
+        if (edge < 0) {
+            edge = x;
+        }
+        EXPECT_EQ(x, edge) << row.what << " ends elsewhere";
     }
 }
 
@@ -759,63 +1015,111 @@ TEST_F(GeneratedPictures, TitlePromptSitsOnAClearBandOverALivelyLowerPart)
     EXPECT_GE(colours.size(), 12u);
 }
 
+// The columns of each letter of a title picture (runs of columns with ink
+// above its shadow's streak), and the rows the letters stand on.
+struct Letters {
+    std::vector<std::pair<int, int>> columns;
+    int top = 0;
+    int bottom = 0;
+};
+
+Letters lettersOf(const Picture& title)
+{
+    Letters letters;
+    const Rect ink = visible(title);
+    letters.top = ink.y0;
+    letters.bottom = ink.y0;
+    while (letters.bottom < title.height &&
+           brightest(title, {0, letters.bottom, title.width, letters.bottom + 1}) > 0) {
+        ++letters.bottom;
+    }
+    bool inLetter = false;
+    for (int x = 0; x < title.width; ++x) {
+        bool inked = false;
+        for (int y = letters.top; y < letters.bottom && !inked; ++y) {
+            inked = title.at(x, y).a != 0;
+        }
+        if (inked && !inLetter) {
+            letters.columns.emplace_back(x, x);
+        }
+        if (inked) {
+            letters.columns.back().second = x + 1;
+        }
+        inLetter = inked;
+    }
+    return letters;
+}
+
+// Down a letter's rows from `from` to `to`, art row by art row: where the
+// second run of light fill (the part right of the stem: a K's arms, an R's
+// leg) starts, and the biggest move of that edge from one art row to the
+// next while the run stays apart from the stem.
+int longestDiagonalStep(const Picture& title, std::pair<int, int> letter, int from, int to,
+                        int minLuma = 120)
+{
+    std::vector<int> edge;
+    int longestStep = 0;
+    for (int y = from; y < to; y += 2) {
+        int runs = 0;
+        bool inRun = false;
+        int start = -1;
+        for (int x = letter.first; x < letter.second; ++x) {
+            const bool fill = title.at(x, y).a != 0 && title.at(x, y).luma() > minLuma;
+            if (fill && !inRun) {
+                ++runs;
+                if (runs == 2) {
+                    start = x;
+                }
+            }
+            inRun = fill;
+        }
+        if (start >= 0) {
+            if (!edge.empty()) {
+                longestStep = std::max(longestStep, std::abs(start - edge.back()));
+            }
+            edge.push_back(start);
+        } else {
+            edge.clear();  // the run meets the stem: a new stretch starts
+        }
+    }
+    return longestStep;
+}
+
 TEST_F(GeneratedPictures, TitleLogoKHasCleanDiagonals)
 {
     // The K is the fourth letter of the logo; its two arms run from the
     // stem to the right, each edge moving at most one art pixel (2 screen
     // pixels) from one art row to the next, not in big loose steps.
     const Picture logo = load("Title/titleLogo.png");
-    // The letters' own rows: from the top of the ink down to the streak.
-    const Rect ink = visible(logo);
-    int bottom = ink.y0;
-    while (bottom < logo.height && brightest(logo, {0, bottom, logo.width, bottom + 1}) > 0) {
-        ++bottom;
+    const Letters letters = lettersOf(logo);
+    ASSERT_EQ(letters.columns.size(), 7u) << "VARKELO";
+    EXPECT_LE(longestDiagonalStep(logo, letters.columns[3], letters.top, letters.bottom), 4)
+        << "the K's diagonals break into steps";
+}
+
+TEST_F(GeneratedPictures, TheRsOfTheTitlesHaveACleanLeg)
+{
+    // The R's leg, below its bowl, runs to the bottom right corner with its
+    // edge moving at most an art pixel (2 screen pixels) a row, in the logo
+    // and the game-over title (the clear screen's heading is drawn by the
+    // same code, on its starry panel).
+    const struct {
+        const char* name;
+        int letters;
+        int r;  // which letter is the R
+    } titles[] = {{"Title/titleLogo.png", 7, 2}, {"Gameover/gameoverLogo.png", 8, 7}};
+    for (const auto& t : titles) {
+        const Picture title = load(t.name);
+        const Letters letters = lettersOf(title);
+        ASSERT_EQ(letters.columns.size(), static_cast<std::size_t>(t.letters)) << t.name;
+        const int bowl = letters.top + (letters.bottom - letters.top) * 2 / 3;
+        // The lower bands are darker: fill is anything lighter than the
+        // outline and the shadow.
+        EXPECT_LE(longestDiagonalStep(title, letters.columns[static_cast<std::size_t>(t.r)], bowl,
+                                      letters.bottom, 50),
+                  4)
+            << t.name << ": the R's leg breaks into steps";
     }
-    std::vector<std::pair<int, int>> letters;  // column runs of ink
-    bool inLetter = false;
-    for (int x = 0; x < logo.width; ++x) {
-        bool inked = false;
-        for (int y = ink.y0; y < bottom && !inked; ++y) {
-            inked = logo.at(x, y).a != 0;
-        }
-        if (inked && !inLetter) {
-            letters.emplace_back(x, x);
-        }
-        if (inked) {
-            letters.back().second = x + 1;
-        }
-        inLetter = inked;
-    }
-    ASSERT_EQ(letters.size(), 7u) << "VARKELO";
-    const auto [k0, k1] = letters[3];
-    // Each row's light fill (not the dark outline or shadow) as runs; the
-    // arms are the run right of the stem.
-    std::vector<int> armEdge;
-    int longestStep = 0;
-    for (int y = ink.y0; y < bottom; y += 2) {
-        int runs = 0;
-        bool inRun = false;
-        int armStart = -1;
-        for (int x = k0; x < k1; ++x) {
-            const bool fill = logo.at(x, y).a != 0 && logo.at(x, y).luma() > 120;
-            if (fill && !inRun) {
-                ++runs;
-                if (runs == 2) {
-                    armStart = x;
-                }
-            }
-            inRun = fill;
-        }
-        if (armStart >= 0) {
-            if (!armEdge.empty()) {
-                longestStep = std::max(longestStep, std::abs(armStart - armEdge.back()));
-            }
-            armEdge.push_back(armStart);
-        } else {
-            armEdge.clear();  // the arms meet the stem: a new stretch starts
-        }
-    }
-    EXPECT_LE(longestStep, 4) << "the K's diagonals break into steps";
 }
 
 }  // namespace

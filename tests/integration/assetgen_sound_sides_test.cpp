@@ -137,7 +137,53 @@ TEST(GeneratedSoundSides, MusicIsStereoAcrossTheField)
         EXPECT_LT(sideLevel, 0.7 * middleLevel) << name << ": hardly anything in the middle";
         const double balance =
             db(rms(s.left, 0, s.left.size())) - db(rms(s.right, 0, s.right.size()));
-        EXPECT_LT(std::fabs(balance), 1.5) << name << " leans to one side";
+        EXPECT_LT(std::fabs(balance), 0.3) << name << " leans to one side";
+    }
+}
+
+// The share of a stretch's power between two frequencies, by a Fourier
+// sum over blocks of 4096 samples (every tenth block, enough to judge),
+// each shaped by a raised cosine so the strong low notes do not leak up.
+double bandShare(const std::vector<float>& v, double from, double to)
+{
+    constexpr std::size_t kBlock = 4096;
+    double band = 0.0;
+    double total = 0.0;
+    std::vector<double> x(kBlock);
+    for (std::size_t start = 0; start + kBlock <= v.size(); start += 10 * kBlock) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            const double shape = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / kBlock);
+            x[i] = v[start + i] * shape;
+            total += x[i] * x[i];
+        }
+        const auto first = static_cast<std::size_t>(from * kBlock / 44100.0);
+        const auto last = static_cast<std::size_t>(to * kBlock / 44100.0);
+        for (std::size_t bin = first; bin <= last; ++bin) {
+            // Goertzel's recurrence for one bin.
+            const double w = 2.0 * std::cos(2.0 * M_PI * static_cast<double>(bin) / kBlock);
+            double s1 = 0.0;
+            double s2 = 0.0;
+            for (std::size_t i = 0; i < kBlock; ++i) {
+                const double s0 = x[i] + w * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            // Both halves of the spectrum, against the block's energy.
+            band += 2.0 * (s1 * s1 + s2 * s2 - w * s1 * s2) / kBlock;
+        }
+    }
+    return total > 0.0 ? band / total : 0.0;
+}
+
+TEST(GeneratedSoundSides, MusicKeepsItsTopOctaveAbove18kHz)
+{
+    // An encoder cut at 16 or 17 kHz leaves nothing between 18 and 19 kHz
+    // (about -95 dB of the whole); kept, the hats and the bright voices put
+    // a little there even in the softest track (-72 dB), as the effects do.
+    for (const char* name : kMusic) {
+        const Sides s = decode(name);
+        const double share = bandShare(s.left, 18000.0, 19000.0);
+        EXPECT_GT(10.0 * std::log10(share + 1e-30), -80.0) << name;
     }
 }
 
@@ -160,8 +206,10 @@ TEST(GeneratedSoundSides, GameMusicPlaysThreeMinutesBuildingAndLoopsOnBothSides)
     EXPECT_LE(seconds, 180.5);
     ASSERT_GT(n, 44100u * 170);
 
-    // It builds: a calmer opening, a louder middle, and a last stretch at
-    // least as strong as the middle.
+    // It opens on a hook at full strength (the boss arrives on the track's
+    // first bars as the first wave does, so they must not be sparse), then
+    // builds: a calmer stretch, a louder middle, and a last stretch at least
+    // as strong as the middle.
     std::vector<float> middle(n);
     for (std::size_t i = 0; i < n; ++i) {
         middle[i] = 0.5f * (s.left[i] + s.right[i]);
@@ -170,10 +218,12 @@ TEST(GeneratedSoundSides, GameMusicPlaysThreeMinutesBuildingAndLoopsOnBothSides)
         return db(rms(middle, static_cast<std::size_t>(from * 44100),
                       static_cast<std::size_t>(to * 44100)));
     };
-    const double opening = level(0.0, 25.0);
+    const double hook = level(0.0, 13.0);
+    const double calm = level(14.0, 27.0);
     const double driving = level(45.0, 95.0);
     const double last = level(115.0, 175.0);
-    EXPECT_LT(opening, driving - 4.0) << "the opening is not calmer";
+    EXPECT_GE(hook, driving - 2.0) << "the opening is sparse";
+    EXPECT_LT(calm, driving - 4.0) << "no calmer stretch after the opening";
     EXPECT_GE(last, driving) << "the last section does not climb";
 
     // Through-composed: the first half minute does not come back unchanged

@@ -190,9 +190,9 @@ TEST(ReplayWav, TheSoundOfTwoGoldenRunsIsPinned)
         {"boss",
          "--seed 7 --frames 4000 --start-wave 16 --set money=100000 --set level=8 --set maxHp=90 "
          "--set hp=90 --set bossHp=400",
-         "1502807a1363f61c9a617813c3986618c7291ec372b9157666d72047fef0360b"},
+         "2ca2ae221e70d41342a028938b9281350fefd1414c95993bafa2882853bca7d3"},
         {"dies", "--seed 3 --frames 6000",
-         "7459cf7710bf6e3a4d67c5c69dc089db421e36541860e279075397281c7bb819"},
+         "58109932bdcd8a33bb08b31227735bf34db5b3fceb3eb9f8ca0550e81b6487d8"},
     };
     const fs::path work = workFolder("pinned");
     for (const auto& run : kRuns) {
@@ -251,17 +251,18 @@ TEST(ReplayWav, TheFileHoldsOneSixtiethOfASecondForEveryFrameOfTheRun)
     fs::remove_all(work);
 }
 
-// Two of the game's sounds, the second started a frame after the first, at
-// half volume so that their sum stays under the limiter's ceiling. Every
-// sample of the file is worked out here from the decoded sounds: their sum on
-// each side, turned down by 3 dB, 64 frames late.
+// Two of the game's musics (which pass their bus as recorded), the second
+// started a frame after the first, at half volume so that their sum stays
+// under the limiter's ceiling. Every sample of the file is worked out here
+// from the decoded sounds: their sum on each side, turned down by 3 dB, 64
+// frames late.
 TEST(ReplayWav, OverlappingSoundsAddUpOnBothSides)
 {
     constexpr int kLate = 64;           // the limiter's look-ahead
     constexpr int kFrameSamples = 735;  // a sixtieth of a second
     constexpr int kFrames = 40;
-    const std::string folder = test::binDir() + "/Resources/Sounds/Game/";
-    const std::string paths[] = {folder + "hit.mp3", folder + "kill.mp3"};
+    const std::string folder = test::binDir() + "/Resources/Musics/";
+    const std::string paths[] = {folder + "clear.mp3", folder + "gameoverBGM.mp3"};
 
     const fs::path work = workFolder("overlap");
     WavWriter writer;

@@ -114,6 +114,8 @@ protected:
         writeWav(folder_->file("short.wav"), 60, 10000);
         writeWav(folder_->file("long.wav"), 400, 10000);
         writeWav(folder_->file("tone.wav"), 200, 10000);
+        // As long as music, so it passes its bus as recorded.
+        writeWav(folder_->file("music.wav"), 10500, 10000);
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -123,6 +125,7 @@ protected:
         shortSound_ = platform_->loadSound(folder_->file("short.wav").c_str());
         longSound_ = platform_->loadSound(folder_->file("long.wav").c_str());
         tone_ = platform_->loadSound(folder_->file("tone.wav").c_str());
+        music_ = platform_->loadSound(folder_->file("music.wav").c_str());
     }
     void TearDown() override
     {
@@ -138,6 +141,7 @@ protected:
     SoundHandle shortSound_ = 0;
     SoundHandle longSound_ = 0;
     SoundHandle tone_ = 0;
+    SoundHandle music_ = 0;
 };
 
 TEST_F(SdlAudio, FallsBackToTheDummyDriverAndLoadsEachPathOnce)
@@ -223,7 +227,7 @@ TEST_F(SdlAudio, VolumeIsALinearGainBeforeTheMasterStage)
 {
     OutputMeter meter;
     VoiceMixer::tapOutput(&OutputMeter::measure, &meter);
-    const VoiceHandle voice = platform().playSound(tone_, true, 2.0f);
+    const VoiceHandle voice = platform().playSound(music_, true, 2.0f);
     EXPECT_EQ(meter.peakFromNow(), belowCeiling(2.0f));
     platform().setVoiceVolume(voice, 0.5f);
     EXPECT_EQ(meter.peakFromNow(), belowCeiling(0.5f));
@@ -235,11 +239,11 @@ TEST_F(SdlAudio, VolumeIsALinearGainBeforeTheMasterStage)
 
     // The gain belongs to the voice and holds on voices used before.
     for (int i = 0; i < 2 * 128; ++i) {
-        platform().stopVoice(platform().playSound(tone_, true, 2.0f));
+        platform().stopVoice(platform().playSound(music_, true, 2.0f));
     }
-    const VoiceHandle quiet = platform().playSound(tone_, true, 0.25f);
+    const VoiceHandle quiet = platform().playSound(music_, true, 0.25f);
     EXPECT_EQ(meter.peakFromNow(), belowCeiling(0.25f));
-    const VoiceHandle loud = platform().playSound(tone_, true, 3.0f);
+    const VoiceHandle loud = platform().playSound(music_, true, 3.0f);
     platform().stopVoice(quiet);
     EXPECT_EQ(meter.peakFromNow(), belowCeiling(3.0f));
     platform().stopVoice(loud);
@@ -253,7 +257,7 @@ TEST_F(SdlAudio, ASumPastFullScaleIsLimitedNotClipped)
     // Four voices at 2.5 sum to three times full scale.
     std::vector<VoiceHandle> voices;
     for (int i = 0; i < 4; ++i) {
-        voices.push_back(platform().playSound(tone_, true, 2.5f));
+        voices.push_back(platform().playSound(music_, true, 2.5f));
     }
     const int limited = meter.peakFromNow();
     EXPECT_LT(limited, 32767);

@@ -175,5 +175,91 @@ TEST_F(ScaledPresenting, AtOtherScalesOnlyTheSeamsBlendAndInLinearLight)
     }
 }
 
+// A picture of one-pixel black and white squares, as a dither is.
+Picture checkerboard(int size)
+{
+    Picture picture(size, size, {0, 0, 0, 255});
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if ((x + y) % 2 == 1) {
+                picture.set(x, y, {255, 255, 255, 255});
+            }
+        }
+    }
+    return picture;
+}
+
+TEST_F(ScaledPresenting, SmallerThanThePictureEachWindowPixelIsTheAverageOfThePixelsUnderIt)
+{
+    // A dither at 0.8 and at 0.774 (the picture in a 1366 x 768 window,
+    // with and without the desktop's bars): blending only the two picture
+    // pixels nearest a window pixel's middle breaks it into uneven runs
+    // where a window pixel covers parts of three; the average of all it
+    // covers, in linear light, keeps the grain's brightness everywhere.
+    // Worked out here for every pixel.
+    for (const auto& [pictureSize, windowSize] : {std::pair{20, 16}, std::pair{31, 24}}) {
+        const Picture picture = checkerboard(pictureSize);
+        const double step = static_cast<double>(pictureSize) / windowSize;
+        const auto covered = [&](int window, int texel) {
+            const double low = window * step;
+            const double high = low + step;
+            return std::max(
+                0.0, std::min(high, texel + 1.0) - std::max(low, static_cast<double>(texel)));
+        };
+        for (const bool srgbWindow : {true, false}) {
+            const Picture shown = present(picture, windowSize, windowSize, srgbWindow);
+            for (int y = 0; y < windowSize; ++y) {
+                for (int x = 0; x < windowSize; ++x) {
+                    double light = 0.0;
+                    for (int ty = 0; ty < pictureSize; ++ty) {
+                        for (int tx = 0; tx < pictureSize; ++tx) {
+                            light += covered(x, tx) * covered(y, ty) *
+                                     sdltest::linearOfByte(picture.at(tx, ty).r);
+                        }
+                    }
+                    light /= step * step;
+                    const auto want = static_cast<std::uint8_t>(sdltest::srgbByte(light));
+                    expectColour(shown, x, y, {want, want, want}, 3);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ScaledPresenting, LargerThanThePictureMostWindowPixelsAreOnePicturePixel)
+{
+    // Columns of one-pixel black and white at 1.125 (the picture in a
+    // 1920 x 1080 screen): blending every window pixel that a seam crosses
+    // would grey out seven of nine; only those a seam splits near their
+    // middle are a mix, and every picture pixel still shows as itself.
+    constexpr int kPicture = 8;
+    constexpr int kWindow = 9;
+    Picture picture(kPicture, kPicture, {0, 0, 0, 255});
+    for (int y = 0; y < kPicture; ++y) {
+        for (int x = 1; x < kPicture; x += 2) {
+            picture.set(x, y, {255, 255, 255, 255});
+        }
+    }
+    const Picture shown = present(picture, kWindow, kWindow, true);
+    for (int y = 0; y < kWindow; ++y) {
+        int mixed = 0;
+        std::vector<int> shownAsItself(kPicture, 0);
+        for (int x = 0; x < kWindow; ++x) {
+            const double light = sdltest::linearOfByte(shown.at(x, y).r);
+            mixed += light > 0.1 && light < 0.9;
+            // The picture pixel nearest this one's middle, and whether it
+            // gives at least three quarters of its light.
+            const int nearest = std::min(kPicture - 1, (2 * x + 1) * kPicture / (2 * kWindow));
+            const double own = picture.at(nearest, 0).r == 255 ? light : 1.0 - light;
+            shownAsItself[static_cast<std::size_t>(nearest)] += own >= 0.74;
+        }
+        EXPECT_LE(mixed, 3) << "row " << y;
+        for (int x = 0; x < kPicture; ++x) {
+            EXPECT_GT(shownAsItself[static_cast<std::size_t>(x)], 0)
+                << "picture pixel " << x << " lost in row " << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varkelo

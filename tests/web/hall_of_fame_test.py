@@ -146,10 +146,12 @@ try:
     buttons = wait_for('the Recordings list has Submit buttons',
                        lambda: driver.find_elements('css selector', '#recording-rows button'), 20)
     if buttons:
-        # Newest first: the run going on now, then the one Escape ended.
-        check('the finished run and the new one are listed', len(buttons) >= 2, str(len(buttons)))
+        # The run going on now is still on the title, and the page lists only
+        # runs that reached a game: the one Escape ended is the only row.
+        check('the finished run is listed, the title\'s new one is not', len(buttons) == 1,
+              str(len(buttons)))
         driver.find_element('id', 'player-name').send_keys('From the page')
-        buttons[1].click()
+        buttons[0].click()
         said = wait_for('the page shows the verdict',
                         lambda: re.search(r'run \d+ (verified|refused).*',
                                           js('return document.getElementById("message").textContent') or ''), 60)

@@ -42,6 +42,15 @@ constexpr Ink kGoldInk{'A', 'a', 'k'};
 
 Canvas textLine(const std::string& text, Ink ink);
 
+// An enemy's colours one step lighter along their ramps (maroon to red, red
+// to salmon, bright red to pink, the slates and greys to lighter greys and
+// rose, the purples to violet and pink), the outline and the hot yellows as
+// they are: the game
+// flashes a hit enemy by keeping only its red, and on a light body that
+// keeps a bright red, where a dark red one would hardly change. A body
+// whose darkest red stands in for an outline keeps it (`keepMaroon`).
+Canvas lightForTheFlash(const Canvas& drawn, bool keepMaroon = false);
+
 // The pictures, grouped by where they appear.
 Canvas playerShip();
 Canvas playerBullet(int kind);

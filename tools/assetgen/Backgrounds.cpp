@@ -225,6 +225,53 @@ Canvas titleBackground(int layer)
     return c;
 }
 
+namespace {
+
+// A girder: two rails with cross bracing and a warning light on the end,
+// the i-th of a few spread down the picture, by the sides.
+void girder(Canvas& c, Random& r, int i, Colour rail, Colour lit, Colour brace)
+{
+    const int w = 7 + r.below(4);
+    const int h = 48 + 8 * r.below(6);
+    const int x = (i % 2 == 0) ? 2 + r.below(36) : kGameWidth - w - 2 - r.below(36);
+    const int y = i * 120 + r.below(60);
+    for (int yy = 0; yy < h; ++yy) {
+        setWrapped(c, x, y + yy, lit, false, true);
+        setWrapped(c, x + 1, y + yy, rail, false, true);
+        setWrapped(c, x + w - 2, y + yy, rail, false, true);
+        setWrapped(c, x + w - 1, y + yy, brace, false, true);
+        const int phase = yy % 8;
+        if (phase == 0) {
+            for (int xx = 1; xx < w - 1; ++xx) {
+                setWrapped(c, x + xx, y + yy, rail, false, true);
+            }
+        }
+        const int across = (w - 3) * phase / 8;
+        setWrapped(c, x + 1 + across, y + yy, brace, false, true);
+        setWrapped(c, x + w - 2 - across, y + yy, brace, false, true);
+    }
+    setWrapped(c, x + w / 2, y - 1, pal('r'), false, true);
+}
+
+// A small half see-through rock somewhere on the picture.
+void rock(Canvas& c, Random& r)
+{
+    const int cx = 20 + r.below(kGameWidth - 40);
+    const int cy = r.below(kGameHeight);
+    const int rad = 2 + r.below(3);
+    for (int yy = -rad; yy <= rad; ++yy) {
+        for (int xx = -rad; xx <= rad; ++xx) {
+            if (xx * xx + yy * yy > rad * rad) {
+                continue;
+            }
+            const char key = (xx + yy < 0) ? 'G' : 'g';
+            setWrapped(c, cx + xx, cy + yy, withAlpha(pal(key), 120), false, true);
+        }
+    }
+}
+
+}  // namespace
+
 Canvas gameBackground(int layer)
 {
     Canvas c(kGameWidth, kGameHeight);
@@ -243,6 +290,11 @@ Canvas gameBackground(int layer)
                 }
             }
             scatterStars(c, 65, 220, "sgG", 0, false, true);
+            // Girders of some far station drifting past, dim in the dark.
+            Random r(91);
+            for (int i = 0; i < 4; ++i) {
+                girder(c, r, i, pal('s'), pal('g'), pal('n'));
+            }
             break;
         }
         case 1: {
@@ -251,53 +303,30 @@ Canvas gameBackground(int layer)
             const Noise tint(73, 0, 12);
             nebula(c, density, tint, 40.0, "sdbB", 0.62, 90);
             scatterStars(c, 75, 160, "gG", 0, false, true, 160);
+            // A few rocks tumbling past.
+            Random r(93);
+            for (int i = 0; i < 6; ++i) {
+                rock(c, r);
+            }
             break;
         }
         case 2:
             scatterStars(c, 81, 130, "GlLCw", 11, false, true);
             break;
         default: {
-            // Girders of some far station drifting past, half see-through: two
-            // rails with cross bracing and a warning light on the end.
+            // The nearest and fastest layer passes the same place every two
+            // seconds, so it holds nothing the eye could pick out and see
+            // again: only an even drizzle of faint, short speed streaks, one
+            // in every few lines. The landmarks ride the slow layers.
             Random r(91);
-            for (int i = 0; i < 4; ++i) {
-                const int w = 7 + r.below(4);
-                const int h = 48 + 8 * r.below(6);
-                const int x = (i % 2 == 0) ? 2 + r.below(36) : kGameWidth - w - 2 - r.below(36);
-                const int y = i * 120 + r.below(60);
-                const Colour rail = withAlpha(pal('g'), 130);
-                const Colour lit = withAlpha(pal('G'), 130);
-                const Colour brace = withAlpha(pal('s'), 120);
-                for (int yy = 0; yy < h; ++yy) {
-                    setWrapped(c, x, y + yy, lit, false, true);
-                    setWrapped(c, x + 1, y + yy, rail, false, true);
-                    setWrapped(c, x + w - 2, y + yy, rail, false, true);
-                    setWrapped(c, x + w - 1, y + yy, brace, false, true);
-                    const int phase = yy % 8;
-                    if (phase == 0) {
-                        for (int xx = 1; xx < w - 1; ++xx) {
-                            setWrapped(c, x + xx, y + yy, rail, false, true);
-                        }
-                    }
-                    const int across = (w - 3) * phase / 8;
-                    setWrapped(c, x + 1 + across, y + yy, brace, false, true);
-                    setWrapped(c, x + w - 2 - across, y + yy, brace, false, true);
-                }
-                setWrapped(c, x + w / 2, y - 1, withAlpha(pal('R'), 220), false, true);
-            }
-            // A few rocks.
-            for (int i = 0; i < 6; ++i) {
-                const int cx = 20 + r.below(kGameWidth - 40);
-                const int cy = r.below(kGameHeight);
-                const int rad = 2 + r.below(3);
-                for (int yy = -rad; yy <= rad; ++yy) {
-                    for (int xx = -rad; xx <= rad; ++xx) {
-                        if (xx * xx + yy * yy > rad * rad) {
-                            continue;
-                        }
-                        const char key = (xx + yy < 0) ? 'G' : 'g';
-                        setWrapped(c, cx + xx, cy + yy, withAlpha(pal(key), 120), false, true);
-                    }
+            constexpr int kStreaks = 120;
+            for (int i = 0; i < kStreaks; ++i) {
+                const int y = i * kGameHeight / kStreaks + r.below(kGameHeight / kStreaks);
+                const int x = r.below(kGameWidth);
+                const int length = 2 + r.below(3);
+                const Colour colour = withAlpha(pal(i % 4 == 0 ? 'l' : 'G'), 70 + r.below(40));
+                for (int yy = 0; yy < length; ++yy) {
+                    setWrapped(c, x, y + yy, colour, false, true);
                 }
             }
             break;

@@ -97,7 +97,7 @@ Canvas bossSprite()
         shaded.fill(16, y, 8, 1, pal('s'));
         shaded.fill(104, y, 8, 1, pal('s'));
     }
-    return outlined(shaded, pal('k'));
+    return lightForTheFlash(outlined(shaded, pal('k')));
 }
 
 }  // namespace assetgen

@@ -56,7 +56,11 @@ Canvas burst(int size, const Burst& b)
     return c;
 }
 
-void sparks(Canvas& c, std::uint32_t seed, int count, double from, double to)
+// Pieces flung out: `count` of them, between `from` and `to` art pixels
+// from the middle, each a hot spark (`hot`) or a piece of hull (dark, with a
+// glowing edge), with a short trail behind it (a long one for sparks).
+void flung(Canvas& c, std::uint32_t seed, int count, double from, double to, bool hot,
+           double trail = 1.5)
 {
     Random r(seed);
     const double centre = c.width() / 2.0;
@@ -71,22 +75,39 @@ void sparks(Canvas& c, std::uint32_t seed, int count, double from, double to)
         const double dist = from + (to - from) * r.unit();
         const int x = static_cast<int>(centre + dir[0] * dist);
         const int y = static_cast<int>(centre + dir[1] * dist);
-        c.set(x, y, pal(i % 3 == 0 ? 'w' : 'Y'));
-        c.set(x - static_cast<int>(dir[0] * 1.5), y - static_cast<int>(dir[1] * 1.5), pal('o'));
+        const int tx = x - static_cast<int>(std::lround(dir[0] * trail));
+        const int ty = y - static_cast<int>(std::lround(dir[1] * trail));
+        if (hot) {
+            c.set(x, y, pal(i % 3 == 0 ? 'w' : 'Y'));
+            c.set(tx, ty, pal('o'));
+        } else {
+            c.set(x, y, pal(i % 2 == 0 ? 'G' : 'l'));
+            c.set(tx, ty, pal(i % 2 == 0 ? 'R' : 'o'));
+        }
     }
+}
+
+void sparks(Canvas& c, std::uint32_t seed, int count, double from, double to)
+{
+    flung(c, seed, count, from, to, true);
 }
 
 }  // namespace
 
 Canvas explosionSmall(int frame)
 {
+    // The game swaps the two frames while the explosion lasts, so each swap
+    // reads as a burst: a tight white-hot flash with its first sparks, then
+    // a ring of fire twice as wide that breaks up, with pieces of the ship
+    // and sparks flung out to the edge.
     if (frame == 0) {
-        Canvas c = burst(16, {6.5, 1.3, 0.5, 0.0, 0, 101});
-        sparks(c, 103, 6, 6.0, 7.5);
+        Canvas c = burst(16, {3.8, 1.5, 0.3, 0.0, 0, 101});
+        sparks(c, 103, 6, 3.6, 4.6);
         return c;
     }
-    Canvas c = burst(16, {7.8, 0.95, 0.8, 0.45, 200, 105});
-    sparks(c, 107, 5, 6.5, 7.8);
+    Canvas c = burst(16, {5.6, 0.95, 0.4, 0.55, 200, 105});
+    flung(c, 107, 6, 7.0, 9.5, false, 1.0);
+    flung(c, 109, 4, 7.0, 9.5, true, 1.0);
     return c;
 }
 

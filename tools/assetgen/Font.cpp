@@ -312,6 +312,34 @@ Canvas largeK(int width, int height, int fontPixel)
     return k;
 }
 
+// The R likewise: the font's stem and bowl scaled up, and the leg as one
+// straight stroke from under the bowl's join to the bottom right corner.
+Canvas largeR(int width, int height, int fontPixelX, int fontPixelY)
+{
+    Canvas r(width, height);
+    const Colour ink{255, 255, 255, 255};
+    const Canvas glyph = glyphMask('R');
+    // The stem and the bowl: the font's first seven rows.
+    constexpr int kBowlRows = 7;
+    for (int y = 0; y < kBowlRows * fontPixelY && y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (glyph.get(x / fontPixelX, y / fontPixelY).a != 0) {
+                r.set(x, y, ink);
+            }
+        }
+    }
+    const int stroke = 2 * fontPixelX;
+    r.fill(0, 0, stroke, height, ink);
+    const int top = kBowlRows * fontPixelY;
+    for (int y = top; y < height; ++y) {
+        const double along = (y + 0.5 - top) / (height - top);
+        const double left = 3.0 * fontPixelX + along * (width - stroke - 3.0 * fontPixelX);
+        const int x0 = static_cast<int>(left + 0.5);
+        r.fill(x0, y, std::min(stroke, width - x0), 1, ink);
+    }
+    return r;
+}
+
 }  // namespace
 
 Canvas titleText(const std::string& text, const TitleStyle& s)
@@ -325,9 +353,14 @@ Canvas titleText(const std::string& text, const TitleStyle& s)
     for (int i = 0; i < n; ++i) {
         const char letter = text[static_cast<std::size_t>(i)];
         const Canvas glyph = glyphMask(letter);
-        const Canvas k = letter == 'K' ? largeK(cellWidth, inkHeight, s.sx) : Canvas();
+        // The K and the R have diagonals that the font's grid, scaled up,
+        // would break into loose steps; they are drawn at the full size.
+        const bool drawn = letter == 'K' || letter == 'R';
+        const Canvas large = letter == 'K'   ? largeK(cellWidth, inkHeight, s.sx)
+                             : letter == 'R' ? largeR(cellWidth, inkHeight, s.sx, s.sy)
+                                             : Canvas();
         auto inked = [&](int x, int y) {
-            return letter == 'K' ? k.get(x, y).a != 0 : glyph.get(x / s.sx, y / s.sy).a != 0;
+            return drawn ? large.get(x, y).a != 0 : glyph.get(x / s.sx, y / s.sy).a != 0;
         };
         const int ox = border + i * (cellWidth + s.gap);
         for (int y = 0; y < inkHeight; ++y) {

@@ -1,6 +1,7 @@
 // Words and numbers drawn as pictures: pop-ups, banners and titles.
 #include "Art.h"
 #include "Font.h"
+#include "Output.h"
 #include "Palette.h"
 
 namespace assetgen {
@@ -65,13 +66,23 @@ Canvas moneyPlusLogo()
 
 Canvas rewardDigit(int digit)
 {
-    const Canvas mask = smallGlyphMask(static_cast<char>('0' + digit));
-    Canvas out(5, 7);
-    stamp(out, mask, 1, 1, pal('n'));
-    stamp(out, mask, 0, 0, pal('w'));
-    for (int x = 0; x < 4; ++x) {
-        if (mask.get(x, 5).a != 0) {
-            out.set(x, 5, pal('l'));
+    // In screen pixels: the glyph at 2x with a one-pixel dark outline all
+    // round, so a reward stays readable over bullets, explosions and other
+    // rewards; its cell (10 px, the digits 11 apart) leaves no room for an
+    // outline an art pixel wide.
+    const Canvas mask = smallGlyphMask(static_cast<char>('0' + digit)).scaled(kArtScale);
+    Canvas out(10, 14);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            stamp(out, mask, 1 + dx, 1 + dy, pal('k'));
+        }
+    }
+    stamp(out, mask, 1, 1, pal('w'));
+    for (int x = 0; x < mask.width(); ++x) {
+        for (int y = mask.height() - 2; y < mask.height(); ++y) {
+            if (mask.get(x, y).a != 0) {
+                out.set(1 + x, 1 + y, pal('l'));
+            }
         }
     }
     return out;

@@ -47,6 +47,11 @@ void encode(const std::string& path, const std::vector<float>& left,
     // The long stereo music takes the encoder's faster search: at this bit
     // rate it loses nothing audible on these voices and keeps the build quick.
     lame_set_quality(gfp.get(), right != nullptr ? 7 : 5);
+    // From 192 kbit/s on, the music keeps its top octave up to the edge of
+    // hearing, as the effects beside it do.
+    if (kilobitsPerSecond >= 192) {
+        lame_set_lowpassfreq(gfp.get(), 19500);
+    }
     lame_set_write_id3tag_automatic(gfp.get(), 0);
     lame_set_bWriteVbrTag(gfp.get(), 1);
     if (lame_init_params(gfp.get()) < 0) {

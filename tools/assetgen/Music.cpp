@@ -125,6 +125,21 @@ Stereo finish(Sequencer& seq, double room = 0.22)
         smoothLoop(*side, 0.55);
         highPass(*side, 20.0, true);
     }
+    // Both sides equally loud, whatever the voices' places added up to.
+    double squares[2] = {0.0, 0.0};
+    for (std::size_t i = 0; i < out.left.size(); ++i) {
+        squares[0] += static_cast<double>(out.left[i]) * out.left[i];
+        squares[1] += static_cast<double>(out.right[i]) * out.right[i];
+    }
+    if (squares[0] > 0.0 && squares[1] > 0.0) {
+        const double lean = std::pow(squares[0] / squares[1], 0.25);
+        for (float& v : out.left) {
+            v = static_cast<float>(v / lean);
+        }
+        for (float& v : out.right) {
+            v = static_cast<float>(v * lean);
+        }
+    }
     double sum = 0.0;
     for (std::size_t i = 0; i < out.left.size(); ++i) {
         const double mid = 0.5 * (static_cast<double>(out.left[i]) + out.right[i]);
@@ -158,9 +173,10 @@ constexpr Chord Bb{46, false};
 
 Stereo titleMusic()
 {
-    // 90 beats a minute, 12 bars: 32 seconds. Calm and expectant: pads, a bell
-    // arpeggio and a slow melody that waits on its last chord.
-    Sequencer seq(90, 12);
+    // 90 beats a minute, 24 bars: 64 seconds. Calm and expectant: pads, a bell
+    // arpeggio and a slow melody; a second, higher tune over the same chords
+    // answers it, then the first comes back and waits on its last chord.
+    Sequencer seq(90, 24);
     seq.setLegato(1.0);
     const Chord prog[4] = {Dm, Bb, F, C};
     const Voice pad = padVoice();
@@ -169,11 +185,14 @@ Stereo titleMusic()
     Voice bass = bassVoice();
     bass.volume = 0.3;
     bass.envelope = {0.02, 0.3, 0.7, 0.2};
-    for (int bar = 0; bar < 12; ++bar) {
+    for (int bar = 0; bar < 24; ++bar) {
         const Chord& c = prog[bar % 4];
         chordPad(seq, c, bar, 16, pad);
-        seq.melody(bassBar(c, "1 - - - - - - - 5 - - - 8 - - -"), bar, bass);
-        seq.melody(arpBar(c, "1.5.8.5.0.5.8.5."), bar, bell, 12);
+        seq.melody(bassBar(c, bar >= 12 && bar < 20 ? "1 - - - - - 5 - 8 - - - 5 - - -"
+                                                    : "1 - - - - - - - 5 - - - 8 - - -"),
+                   bar, bass);
+        seq.melody(arpBar(c, bar >= 12 && bar < 20 ? "1.5.8.5.1.5.8.0." : "1.5.8.5.0.5.8.5."), bar,
+                   bell, 12);
     }
     const Voice lead = softLeadVoice();
     const char* melody[8] = {
@@ -182,21 +201,33 @@ Stereo titleMusic()
         "D5 - - - - - - - C5 - - - A4 - F4 -", "Bb4 - - - - - - - A4 - - - F4 - D4 -",
         "C5 - - - - - - - A4 - - - F4 - A4 -", "G4 - - - - - - - - - - - - - - -",
     };
+    const char* answer[8] = {
+        "F5 - - - - - E5 - D5 - - - A4 - - -", "D5 - - - - - - - F5 - - - Bb5 - - -",
+        "A5 - - - - - G5 - F5 - - - C5 - - -", "E5 - - - - - - - G5 - - - - - - -",
+        "A5 - - - - - - - F5 - - - D5 - E5 -", "F5 - - - - - - - D5 - - - Bb4 - D5 -",
+        "C5 - - - - - - - F5 - - - A5 - - -",  "G5 - - - - - - - E5 - - - C5 - - -",
+    };
     for (int i = 0; i < 8; ++i) {
         seq.melody(melody[i], 2 + i, lead);
+        seq.melody(answer[i], 12 + i, lead);
+    }
+    // The first tune's opening again, left to wait over the last bars.
+    for (int i = 0; i < 4; ++i) {
+        seq.melody(melody[i], 20 + i, lead);
     }
     // Soft ticks keep the time without drums.
-    seq.drumBars("H . . . H . . . H . . . H . . H", 0, 12, 0.6);
+    seq.drumBars("H . . . H . . . H . . . H . . H", 0, 24, 0.6);
     return finish(seq);
 }
 
 Stereo gameMusic()
 {
     // 140 beats a minute, 105 bars: exactly three minutes before it repeats.
-    // One piece that builds: a calm opening (bars 0-23), a driving middle
-    // (24-55), a break that gathers itself (56-63), and a last section that
-    // climbs a key at a time (64-103) to a turn (104) that leads back to the
-    // calm start, so the loop begins afresh.
+    // One piece that builds: an opening hook at full strength (bars 0-7, for
+    // the first wave and for the boss's arrival alike), a calmer stretch that
+    // gathers pace again (8-23), a driving middle (24-55), a break that
+    // gathers itself (56-63), and a last section that climbs a key at a time
+    // (64-103) to a turn (104) that leads back to the hook.
     Sequencer seq(140, 105);
     const Chord theme[8] = {Am, F, C, G, Am, F, G, E};
     const Chord bridge[8] = {F, G, Em, Am, Dm, G, C, E};
@@ -318,26 +349,39 @@ Stereo gameMusic()
         }
     };
 
-    // The calm opening: pads, bells and a soft bass, then the soft lead.
+    // The opening hook, the whole band on the theme: the game music starts
+    // here both when the first wave comes and when the boss arrives, so it
+    // opens at full strength.
+    {
+        Bar b;
+        b.bassRhythm = &eighthBass;
+        b.bassVoice = &bass;
+        b.pads = true;
+        b.highArps = true;
+        b.tuneVoice = &lead;
+        b.withHarmony = true;
+        b.drums = &beat;
+        section(theme, themeMelody, 0, 0, 0, b, &tomFill);
+        // The crash comes on the second bar, so the turn runs into the
+        // first without a jump.
+        seq.drums("C . . . . . . . . . . . . . . .", 1, 0.8);
+    }
+    // Then a calmer stretch: pads, bells and a soft bass under the soft lead.
     {
         Bar b;
         b.bassRhythm = &heldBass;
         b.bassVoice = &softBass;
         b.arps = false;
         b.pads = true;
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 8; i < 16; ++i) {
             Bar one = b;
-            if (i >= 8) {
-                one.tune = calmMelody[i - 8];
-                one.tuneVoice = &calmLead;
-            }
+            one.tune = calmMelody[i - 8];
+            one.tuneVoice = &calmLead;
             play(theme[i % 8], i, 0, one);
             Chord c = theme[i % 8];
             seq.melody(arpBar(c, "1.5.8.5.0.5.8.5."), i, bell, 12);
-            seq.drums("H . . . H . . . H . . . H . . H", i, i < 8 ? 0.5 : 0.7);
-            if (i >= 4) {
-                seq.drums("K . . . . . . . K . . . . . . .", i, i < 8 ? 0.5 : 0.7);
-            }
+            seq.drums("H . . . H . . . H . . . H . . H", i, 0.7);
+            seq.drums("K . . . . . . . K . . . . . . .", i, 0.7);
         }
     }
     // Gathering pace: the arpeggio and the beat come in over the bridge's chords.
@@ -431,30 +475,29 @@ Stereo gameMusic()
     seq.drums("C . . . . . . . C . . . . . . .", 96, 1.0);
     seq.drums("C . . . . . . . . . . . . . . .", 100, 1.0);
 
-    // The turn: the home key's E major held under a falling line and the
-    // toms rolling down, into the calm first bar.
+    // The turn: the home key's E major under a falling line, the bass
+    // running and the toms rolling down, straight into the hook.
     {
         Bar b;
-        b.bassRhythm = &turnBass;
-        b.bassVoice = &softBass;
+        b.bassRhythm = &runningBass;
+        b.bassVoice = &bass;
         b.pads = true;
-        b.tune = "E6 - - - - - - - B5 - - - G#5 - - -";
-        b.tuneVoice = &calmLead;
+        b.highArps = true;
+        b.tune = "E6 - - - B5 - - - G#5 - E5 - B4 - D5 -";
+        b.tuneVoice = &lead;
+        b.drums = &tomFill;
         play(E, 104, 0, b);
-        seq.drums("C . . . . . . . T . T . M . M M", 104, 0.8);
-        // The opening's ticking hats already run through the turn, so they
-        // carry on across the loop point.
-        seq.drums("H . . . H . . . H . . . H . . H", 104, 0.5);
-        seq.melody(arpBar(E, "8.5.3.1.8.5.3.1."), 104, bell, 12);
     }
     return finish(seq);
 }
 
 Stereo clearMusic()
 {
-    // 140 beats a minute, 14 bars: 24 seconds. A bright march in C major.
-    Sequencer seq(140, 14);
+    // 140 beats a minute, 36 bars: about 62 seconds. A bright march in C
+    // major, a gentler trio in F, and the march again with its horns doubled.
+    Sequencer seq(140, 36);
     const Chord prog[14] = {C, F, G, C, Am, F, Dm, G, C, F, G, Am, F, G};
+    const Chord trio[8] = {F, C, Dm, Bb, F, C, Bb, G};
     const Voice bass = bassVoice();
     Voice arp = arpVoice();
     arp.volume = 0.07;
@@ -463,6 +506,12 @@ Stereo clearMusic()
     horn.duty = 0.5;
     horn.volume = 0.12;
     horn.lowpass = 0.3;
+    Voice harmony = leadVoice();
+    harmony.duty = 0.125;
+    harmony.volume = 0.08;
+    harmony.pan = 0.4;
+    Voice bell = bellVoice();
+    bell.volume = 0.12;
     const char* tune[14] = {
         "C5 - - - E5 - G5 - C6 - - - - - G5 -",   "A5 - - - F5 - A5 - C6 - - - A5 - - -",
         "B5 - - - G5 - B5 - D6 - - - B5 - G5 -",  "C6 - - - - - - - G5 - E5 - G5 - - -",
@@ -472,24 +521,52 @@ Stereo clearMusic()
         "G5 - - - B5 - D6 - G6 - - - D6 - B5 -",  "C6 - - - A5 - E5 - A5 - C6 - E6 - - -",
         "F6 - - - - - E6 - D6 - - - C6 - A5 -",   "B5 - - - - - - - D6 - - - B5 - G5 -",
     };
-    for (int bar = 0; bar < 14; ++bar) {
-        const Chord& c = prog[bar];
-        seq.melody(bassBar(c, "1 . . 1 5 . 1 . 1 . . 1 8 . 5 ."), bar, bass);
-        seq.melody(arpBar(c, "1358135813581358"), bar, arp, 12);
-        chordPad(seq, c, bar, 16, horn);
-        seq.melody(tune[bar], bar, lead);
-        seq.drums(bar == 13 ? "K . S . K . S . S S S . S S S S" : "K . H . S . H . K K H . S . H .",
-                  bar, 0.9);
-    }
+    const char* trioTune[8] = {
+        "A5 - - - - - G5 - F5 - - - C5 - - -",  "E5 - - - - - - - G5 - - - C6 - - -",
+        "D6 - - - C6 - A5 - F5 - - - A5 - - -", "Bb5 - - - - - - - D6 - - - F6 - - -",
+        "F6 - - - E6 - C6 - A5 - - - F5 - - -", "G5 - - - - - - - C6 - - - E6 - - -",
+        "D6 - - - - - Bb5 - F5 - - - D6 - - -", "B5 - - - - - - - D6 - - - G5 - - -",
+    };
+    const auto march = [&](int from, bool doubled) {
+        for (int i = 0; i < 14; ++i) {
+            const Chord& c = prog[i];
+            const int bar = from + i;
+            seq.melody(bassBar(c, "1 . . 1 5 . 1 . 1 . . 1 8 . 5 ."), bar, bass);
+            seq.melody(arpBar(c, "1358135813581358"), bar, arp, 12);
+            chordPad(seq, c, bar, 16, horn);
+            seq.melody(tune[i], bar, lead);
+            if (doubled) {
+                seq.melody(tune[i], bar, harmony, -5);
+            }
+            seq.drums(
+                i == 13 ? "K . S . K . S . S S S . S S S S" : "K . H . S . H . K K H . S . H .",
+                bar, 0.9);
+        }
+        seq.drums("C . . . . . . . . . . . . . . .", from + 8, 1.0);
+    };
+    march(0, false);
     seq.drums("C . . . . . . . . . . . . . . .", 0, 1.0);
-    seq.drums("C . . . . . . . . . . . . . . .", 8, 1.0);
+    for (int i = 0; i < 8; ++i) {
+        const Chord& c = trio[i];
+        const int bar = 14 + i;
+        seq.melody(bassBar(c, "1 - - - 5 - - - 1 - - - 8 - 5 -"), bar, bass);
+        seq.melody(arpBar(c, "1.5.8.5.1.5.8.5."), bar, bell, 12);
+        chordPad(seq, c, bar, 16, horn);
+        seq.melody(trioTune[i], bar, lead);
+        seq.drums(i == 7 ? "K . S . K . S . S S S . S S S S" : "K . H . H . H . K . H . H . H .",
+                  bar, 0.7);
+    }
+    march(22, true);
+    seq.drums("C . . . . . . . . . . . . . . .", 22, 1.0);
     return finish(seq);
 }
 
 Stereo gameOverMusic()
 {
-    // 70 beats a minute, 6 bars: about 20.6 seconds. Slow and sombre in A minor.
-    Sequencer seq(70, 6);
+    // 70 beats a minute, 18 bars: about 62 seconds. Slow and sombre in A
+    // minor: the lament, again with a bell answering it, then its low
+    // closing version that waits on E to begin again.
+    Sequencer seq(70, 18);
     seq.setLegato(1.0);
     const Chord prog[6] = {Am, Dm, E, Am, F, E};
     Voice pad = padVoice();
@@ -501,16 +578,27 @@ Stereo gameOverMusic()
     lead.wave = Wave::Triangle;
     lead.volume = 0.3;
     lead.lowpass = 1.0;
+    Voice bell = bellVoice();
+    bell.volume = 0.08;
     const char* tune[6] = {
         "E5 - - - - - - - D5 - C5 - B4 - - -", "A4 - - - - - - - F4 - - - A4 - - -",
         "G#4 - - - - - - - B4 - - - E4 - - -", "A4 - - - - - - - C5 - - - E5 - - -",
         "F5 - - - E5 - - - D5 - - - C5 - - -", "B4 - - - - - - - G#4 - - - - - - -",
     };
-    for (int bar = 0; bar < 6; ++bar) {
-        const Chord& c = prog[bar];
+    const char* answer[6] = {
+        ". . . . A5 - - - . . . . E5 - - -",  ". . . . F5 - - - . . . . D5 - - -",
+        ". . . . B5 - - - . . . . G#5 - - -", ". . . . E5 - - - . . . . A5 - - -",
+        ". . . . C6 - - - . . . . A5 - - -",  ". . . . G#5 - - - . . . . E5 - - -",
+    };
+    for (int bar = 0; bar < 18; ++bar) {
+        const int i = bar % 6;
+        const Chord& c = prog[i];
         chordPad(seq, c, bar, 16, pad);
         seq.melody(bassBar(c, "1 - - - - - - - 1 - - - 5 - - -"), bar, bass);
-        seq.melody(tune[bar], bar, lead);
+        seq.melody(tune[i], bar, lead, bar >= 12 ? -12 : 0);
+        if (bar >= 6 && bar < 12) {
+            seq.melody(answer[i], bar, bell);
+        }
         seq.drums("K . . . . . . . K . . . . . . .", bar, 0.5);
     }
     return finish(seq);

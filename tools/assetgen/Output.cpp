@@ -21,6 +21,16 @@ void Output::picture(const varkelo::PictureFiles& files, int i, const Canvas& ar
     picture(varkelo::picturePath(files, i), art, files.width, files.height);
 }
 
+void Output::screenPicture(const varkelo::PictureFiles& files, int i, const Canvas& screen)
+{
+    const std::string relative = varkelo::picturePath(files, i);
+    if (screen.width() != files.width || screen.height() != files.height) {
+        throw std::runtime_error(relative + " has the wrong size");
+    }
+    writePng(root_ + "/Images/" + relative, screen);
+    ++pictures_;
+}
+
 void Output::sound(const varkelo::SoundFile& file, const Samples& samples, int kilobitsPerSecond)
 {
     sound(file.path, samples, kilobitsPerSecond);

@@ -18,6 +18,9 @@ public:
     void picture(const std::string& relative, const Canvas& art, int width, int height);
     // Saves picture number i of a row of the game's manifest, at its path and size.
     void picture(const varkelo::PictureFiles& files, int i, const Canvas& art);
+    // The same for a picture already drawn in screen pixels, for the few
+    // whose detail is finer than an art pixel.
+    void screenPicture(const varkelo::PictureFiles& files, int i, const Canvas& screen);
     // Saves one of the game's sounds at its path.
     void sound(const varkelo::SoundFile& file, const Samples& samples, int kilobitsPerSecond = 96);
     void sound(const varkelo::SoundFile& file, const Stereo& samples, int kilobitsPerSecond = 96);

@@ -100,10 +100,13 @@ Canvas gameUi()
     }
     smallLabel(c, "VARKELO", 384, 12, 'c');
 
-    // The slot machine cabinet: credit sockets, reels in a gold bezel, lamp sockets.
-    c.fill(318, 30, 132, 98, pal('k'));
-    c.fill(319, 31, 130, 96, pal('s'));
-    c.frame(319, 31, 130, 96, pal('g'));
+    // The slot machine cabinet: credit sockets, reels in a gold bezel, lamp
+    // sockets. It spans the counters' column, so the panel's right edges
+    // stand on one line, though the reels the game draws sit right of its
+    // middle.
+    c.fill(kBoxX, 30, kBoxWidth, 98, pal('k'));
+    c.fill(kBoxX + 1, 31, kBoxWidth - 2, 96, pal('s'));
+    c.frame(kBoxX + 1, 31, kBoxWidth - 2, 96, pal('g'));
     inset(c, 322, 35, 124, 10);
     for (int i = 0; i < 15; ++i) {
         c.fill(326 + 8 * i, 38, 4, 4, pal('k'));
@@ -139,10 +142,10 @@ Canvas gameUi()
                    166, 'G');
     }
     smallLabel(c, "KEY", 354, 166, 'G');
-    // Grooves between the sections.
+    // Grooves between the sections, as wide as the counters' column.
     for (int y : {222, 360}) {
-        c.fill(300, y, 144, 1, pal('n'));
-        c.fill(300, y + 1, 144, 1, pal('b'));
+        c.fill(kBoxX, y, kBoxWidth, 1, pal('n'));
+        c.fill(kBoxX, y + 1, kBoxWidth, 1, pal('b'));
     }
 
     // Level, experience and hit points.
@@ -150,8 +153,11 @@ Canvas gameUi()
     label(c, "LEVEL", 300, 240, kLabelInk);
     label(c, "EXP", 316, 264, kLabelInk);
     label(c, "HP", 324, 288, kLabelInk);
+    // The bars' frames end on the counters' right edge, with a cap beyond
+    // the end of the bar.
     for (int y : {kExpBarY, kHpBarY}) {
-        c.fill(kBarX0 - 2, y - 2, kBarX1 - kBarX0 + 4, kBarHeight + 4, pal('G'));
+        c.fill(kBarX0 - 2, y - 2, kBoxX + kBoxWidth - kBarX0 + 2, kBarHeight + 4, pal('G'));
+        c.fill(kBoxX + kBoxWidth - 1, y - 2, 1, kBarHeight + 4, pal('g'));
         c.fill(kBarX0 - 1, y - 1, kBarX1 - kBarX0 + 2, kBarHeight + 2, pal('k'));
         c.fill(kBarX0, y, kBarX1 - kBarX0, kBarHeight, pal('k'));
         for (int x = kBarX0 + 25; x < kBarX1; x += 25) {

@@ -47,7 +47,7 @@ void generatePictures(Output& out)
     out.picture(pictureFiles("expPlusLogo"), 0, expPlusLogo());
     out.picture(pictureFiles("moneyPlusLogo"), 0, moneyPlusLogo());
     for (int d = 0; d < 10; ++d) {
-        out.picture(pictureFiles("rewardDigit"), d, rewardDigit(d));
+        out.screenPicture(pictureFiles("rewardDigit"), d, rewardDigit(d));
     }
     out.picture(pictureFiles("enemyHpBar"), 0, enemyHpBar());
     out.picture(pictureFiles("bossSprite"), 0, bossSprite());

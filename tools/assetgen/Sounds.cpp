@@ -21,10 +21,10 @@ void generateSounds(Output& out)
     out.sound(soundFile("slotRotateSound"), slotRotateSound());
     out.sound(soundFile("slotStopSound"), slotStopSound());
     out.sound(soundFile("slotWinSound"), slotWinSound());
-    out.sound(soundFile("titleMusic"), titleMusic(), 128);
-    out.sound(soundFile("gameMusic"), gameMusic(), 128);
-    out.sound(soundFile("clearMusic"), clearMusic(), 128);
-    out.sound(soundFile("gameOverMusic"), gameOverMusic(), 128);
+    out.sound(soundFile("titleMusic"), titleMusic(), 192);
+    out.sound(soundFile("gameMusic"), gameMusic(), 192);
+    out.sound(soundFile("clearMusic"), clearMusic(), 192);
+    out.sound(soundFile("gameOverMusic"), gameOverMusic(), 192);
 }
 
 }  // namespace assetgen

@@ -32,6 +32,23 @@ Canvas glow(int size, double rx, double ry, const char* ramp)
     return c;
 }
 
+// A round shot `size` art pixels across: the ramp from the middle out to the
+// edge, and a near-black ring just outside it.
+Canvas outlinedShot(int size, const char* ramp)
+{
+    Canvas c = glow(size, size / 2.0, size / 2.0, ramp);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+            if (d >= 1.0 && d < 1.0 + 1.5 / r) {
+                c.set(x, y, pal('k'));
+            }
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 Canvas playerShip()
@@ -82,7 +99,30 @@ Canvas playerBullet(int kind)
     }
 }
 
-Canvas enemySprite(int kind)
+Canvas lightForTheFlash(const Canvas& drawn, bool keepMaroon)
+{
+    const std::pair<char, char> steps[] = {
+        {'m', 'r'}, {'r', 'S'}, {'R', 'P'}, {'s', 'G'}, {'g', 'l'},
+        {'G', 'q'}, {'l', 'L'}, {'v', 'V'}, {'V', 'P'}, {'n', 's'},
+    };
+    Canvas lit = drawn;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const Colour c = drawn.get(x, y);
+            for (const auto& [from, to] : steps) {
+                if (c == pal(from) && !(keepMaroon && from == 'm')) {
+                    lit.set(x, y, pal(to));
+                    break;
+                }
+            }
+        }
+    }
+    return lit;
+}
+
+namespace {
+
+Canvas enemyInk(int kind)
 {
     switch (kind) {
         case 0: {
@@ -152,28 +192,36 @@ Canvas enemySprite(int kind)
     }
 }
 
+}  // namespace
+
+Canvas enemySprite(int kind)
+{
+    return lightForTheFlash(enemyInk(kind), kind == 2);
+}
+
 Canvas enemyBullet(int kind)
 {
-    // White and greys: the game multiplies them by their colour. A small
-    // white-hot core in a mid-grey body and a dark grey rim round every shot,
-    // so that a crowd of them stays a crowd of separate, countable shots
-    // under any tint.
+    // White and light greys: the game multiplies them by their colour. A
+    // white-hot core, a slightly darker band round it and a pale rim, all
+    // light enough to stand out under every tint right out to the edge of
+    // the hit circle, and a near-black outline round it that sets a shot off
+    // from its neighbours and from anything bright behind it.
     switch (kind) {
         case 0:
             return fromMap({
-                "..gggg..",
-                ".gGGGGg.",
-                "gGGllGGg",
-                "gGlwwlGg",
-                "gGlwwlGg",
-                "gGGllGGg",
-                ".gGGGGg.",
-                "..gggg..",
+                "kkLLLLkk",
+                "kLllllLk",
+                "LllwwllL",
+                "LlwwwwlL",
+                "LlwwwwlL",
+                "LllwwllL",
+                "kLllllLk",
+                "kkLLLLkk",
             });
         case 1:
-            return glow(16, 8.0, 8.0, "wwLlGGGg");
+            return outlinedShot(16, "wwwwllLL");
         default:
-            return fromMap({".gg.", "gwwg", "gwwg", ".gg."});
+            return fromMap({"kLLk", "LwwL", "LwwL", "kLLk"});
     }
 }
 

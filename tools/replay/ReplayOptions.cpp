@@ -115,6 +115,8 @@ const char* fullUsageText()
            "  --wav FILE          mix every sound of the run, as the game mixes it, into FILE:\n"
            "                      a 16-bit stereo 44,100 Hz PCM WAV, one sixtieth of a second\n"
            "                      per frame from frame 1 to the last frame\n"
+           "  --wav-stems PREFIX  also write the music and the effects apart, as they enter\n"
+           "                      the master stage, to PREFIX-music.wav and PREFIX-effects.wav\n"
            "  --help              this text\n"
            "A recording the game wrote is a key script: as --input it gives its seed (unless\n"
            "--seed is given) and its last frame (unless --frames is given), and every checksum\n"
@@ -285,6 +287,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             }
         } else if (option == "--wav") {
             if (!takeValue(options.wavFile)) {
+                return false;
+            }
+        } else if (option == "--wav-stems") {
+            if (!takeValue(options.wavStems)) {
+                return false;
+            }
+            if (options.wavStems.empty()) {
+                error = "--wav-stems needs a file name prefix";
                 return false;
             }
         } else {

@@ -33,7 +33,8 @@ struct Options {
     std::vector<ValueSetting> settings;
     std::string pngDir;
     std::vector<FrameRange> pngFrames;
-    std::string wavFile;  // empty: no sound is mixed
+    std::string wavFile;   // empty: no sound is mixed
+    std::string wavStems;  // empty: the music and the effects are not written apart
     bool help = false;
 };
 

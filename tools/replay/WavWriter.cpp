@@ -52,12 +52,42 @@ std::vector<std::uint8_t> header(std::uint32_t dataBytes)
     return bytes;
 }
 
+std::FILE* createWav(const std::string& path)
+{
+#ifdef _WIN32
+    // The path is UTF-8 text; Windows' narrow calls would read it in a code page.
+    std::FILE* file = _wfopen(widen(path).c_str(), L"wb");
+#else
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
+    const std::vector<std::uint8_t> empty = header(0);
+    if (file != nullptr && std::fwrite(empty.data(), 1, empty.size(), file) != empty.size()) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return file;
+}
+
+void writeSamples(std::FILE* file, const std::vector<std::int16_t>& samples,
+                  std::vector<std::uint8_t>& bytes)
+{
+    if (file == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        putU16(bytes.data() + 2 * i, static_cast<std::uint16_t>(samples[i]));
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+}
+
 }  // namespace
 
 WavWriter::~WavWriter()
 {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+    for (std::FILE* file : {file_, musicFile_, effectsFile_}) {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
     }
     bank_.stopAll();
     for (PcmSound* sound : sounds_) {
@@ -70,15 +100,20 @@ bool WavWriter::open(const std::string& path, std::string& error)
     if (path.empty()) {
         return true;
     }
-#ifdef _WIN32
-    // The path is UTF-8 text; Windows' narrow calls would read it in a code page.
-    file_ = _wfopen(widen(path).c_str(), L"wb");
-#else
-    file_ = std::fopen(path.c_str(), "wb");
-#endif
-    const std::vector<std::uint8_t> empty = header(0);
-    if (file_ == nullptr || std::fwrite(empty.data(), 1, empty.size(), file_) != empty.size()) {
+    file_ = createWav(path);
+    if (file_ == nullptr) {
         error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool WavWriter::openStems(const std::string& prefix, std::string& error)
+{
+    musicFile_ = createWav(prefix + "-music.wav");
+    effectsFile_ = createWav(prefix + "-effects.wav");
+    if (musicFile_ == nullptr || effectsFile_ == nullptr) {
+        error = "cannot write " + prefix + (musicFile_ == nullptr ? "-music.wav" : "-effects.wav");
         return false;
     }
     return true;
@@ -138,36 +173,43 @@ void WavWriter::soundCall(const LoggedCall& call)
 void WavWriter::mixThrough(int frame)
 {
     while (framesMixed_ < frame && framesMixed_ < kMaxFrames) {
-        bank_.render(block_.data(), kSamplesPerFrame);
+        const VoiceBank::Stems stems{musicBlock_.data(), effectsBlock_.data()};
+        bank_.render(block_.data(), kSamplesPerFrame, musicFile_ != nullptr ? &stems : nullptr);
         lowestGains_.push_back(bank_.master().takeLowestGain());
-        for (std::size_t i = 0; i < block_.size(); ++i) {
-            const int sample = block_[i];
-            peak_ = std::max(peak_, sample < 0 ? -sample : sample);
-            putU16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(sample));
+        for (const std::int16_t sample : block_) {
+            peak_ = std::max(peak_, sample < 0 ? -sample : static_cast<int>(sample));
         }
-        if (file_ != nullptr) {
-            std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
-        }
+        writeSamples(file_, block_, bytes_);
+        writeSamples(musicFile_, musicBlock_, bytes_);
+        writeSamples(effectsFile_, effectsBlock_, bytes_);
         ++framesMixed_;
     }
 }
 
-bool WavWriter::finish(std::string& error)
+bool WavWriter::finishFile(std::FILE*& file, std::string& error)
 {
-    if (file_ == nullptr) {
+    if (file == nullptr) {
         return true;
     }
     const auto dataBytes = static_cast<std::uint32_t>(framesMixed_) * kBytesPerFrame;
     const std::vector<std::uint8_t> complete = header(dataBytes);
-    const bool written = std::ferror(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 &&
-                         std::fwrite(complete.data(), 1, complete.size(), file_) == complete.size();
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    const bool written = std::ferror(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
+                         std::fwrite(complete.data(), 1, complete.size(), file) == complete.size();
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
     if (!written || !closed) {
         error = "cannot write the WAV file";
         return false;
     }
     return true;
+}
+
+bool WavWriter::finish(std::string& error)
+{
+    bool done = finishFile(file_, error);
+    done = finishFile(musicFile_, error) && done;
+    done = finishFile(effectsFile_, error) && done;
+    return done;
 }
 
 }  // namespace varkelo::replay

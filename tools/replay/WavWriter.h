@@ -30,6 +30,11 @@ public:
     // Creates the file (an empty path writes none and only mixes); false
     // with a message when it cannot be written.
     bool open(const std::string& path, std::string& error);
+    // Also writes the music and the effects apart, as they enter the master
+    // stage (with its headroom, without its limiter), into `prefix` +
+    // "-music.wav" and `prefix` + "-effects.wav"; false with a message when
+    // either cannot be written.
+    bool openStems(const std::string& prefix, std::string& error);
     void soundCall(const LoggedCall& call) override;
     // Mixes every frame up to and including `frame` (the first is 1).
     void mixThrough(int frame);
@@ -45,15 +50,20 @@ public:
 
 private:
     int mixerVoice(VoiceHandle voice) const;
+    bool finishFile(std::FILE*& file, std::string& error);
 
     VoiceBank bank_;
     std::FILE* file_ = nullptr;
+    std::FILE* musicFile_ = nullptr;
+    std::FILE* effectsFile_ = nullptr;
     std::vector<PcmSound*> sounds_;  // by handle - 1
     std::vector<int> voices_;        // the mixer's voice, by the platform's handle - 1
     int framesMixed_ = 0;
     int peak_ = 0;
     std::vector<float> lowestGains_;
     std::vector<std::int16_t> block_ = std::vector<std::int16_t>(2 * kSamplesPerFrame);
+    std::vector<std::int16_t> musicBlock_ = std::vector<std::int16_t>(2 * kSamplesPerFrame);
+    std::vector<std::int16_t> effectsBlock_ = std::vector<std::int16_t>(2 * kSamplesPerFrame);
     std::vector<std::uint8_t> bytes_ = std::vector<std::uint8_t>(kBytesPerFrame);
 };
 

@@ -200,7 +200,7 @@ int run(int argc, char** argv)
         options.pngDir = utf8FromPath(dir);
     }
     std::unique_ptr<WavWriter> wavWriter;
-    if (!options.wavFile.empty()) {
+    if (!options.wavFile.empty() || !options.wavStems.empty()) {
         if (options.frames > WavWriter::kMaxFrames) {
             std::fprintf(stderr, "varkelo-replay: --wav holds at most %d frames\n",
                          WavWriter::kMaxFrames);
@@ -208,7 +208,8 @@ int run(int argc, char** argv)
         }
         // Named from where the tool was started, like --png.
         wavWriter = std::make_unique<WavWriter>();
-        if (!wavWriter->open(options.wavFile, error)) {
+        if (!wavWriter->open(options.wavFile, error) ||
+            (!options.wavStems.empty() && !wavWriter->openStems(options.wavStems, error))) {
             std::fprintf(stderr, "varkelo-replay: %s\n", error.c_str());
             return 1;
         }

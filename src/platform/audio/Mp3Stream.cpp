@@ -248,10 +248,14 @@ std::unique_ptr<PcmSound> decodeMp3(const char* path)
 
 std::unique_ptr<PcmSound> decodeSoundFile(const char* path)
 {
-    if (std::unique_ptr<PcmSound> streamed = openStreamedMp3(path, kStreamSoundsLongerThan)) {
-        return streamed;
+    std::unique_ptr<PcmSound> sound = openStreamedMp3(path, kStreamSoundsLongerThan);
+    if (sound == nullptr) {
+        sound = decodeMp3(path);
     }
-    return decodeMp3(path);
+    if (sound != nullptr) {
+        sound->bus = busOfSound(sound->frames());
+    }
+    return sound;
 }
 
 }  // namespace varkelo

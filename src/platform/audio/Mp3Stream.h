@@ -21,8 +21,8 @@ std::unique_ptr<PcmSound> decodeMp3(const char* path);
 constexpr double kStreamSoundsLongerThan = 10.0;
 
 // How the game's sounds are decoded, by the sound device and the WAV writer
-// alike: the music as it plays, every shorter sound whole. nullptr when the
-// file is not an MP3 at the mix rate.
+// alike: the music as it plays, every shorter sound whole, each on its bus.
+// nullptr when the file is not an MP3 at the mix rate.
 std::unique_ptr<PcmSound> decodeSoundFile(const char* path);
 
 }  // namespace varkelo

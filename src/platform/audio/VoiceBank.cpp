@@ -1,12 +1,24 @@
 #include "platform/audio/VoiceBank.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace varkelo {
 
 namespace {
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
+
+// Where the starts of an effect that follow each other closely sit, in turn:
+// the first in the middle, then left and right of it (-1 is all left, 1 all
+// right).
+constexpr std::array<float, 5> kCrowdPlaces = {0.0f, -0.4f, 0.4f, -0.2f, 0.2f};
+
+std::int16_t toStemSample(float value)
+{
+    const long sample = std::lrint(value * MasterStage::kHeadroom * 32768.0f);
+    return static_cast<std::int16_t>(std::clamp(sample, -32767L, 32767L));
+}
 
 }  // namespace
 
@@ -42,10 +54,49 @@ int VoiceBank::play(PcmSound* sound, bool loop, float volume)
             stream->inUse = true;
         }
         voice = Voice{handle, sound, stream, 0, loop, false, std::max(volume, 0.0f)};
+        voice.started = clock_;
+        if (sound->bus == SoundBus::Effects) {
+            joinCrowd(voice, *sound);
+        }
         nextSlot_ = (slot + 1) % kVoices;
         return handle;
     }
     return handle;
+}
+
+void VoiceBank::joinCrowd(Voice& fresh, PcmSound& sound)
+{
+    int heard = 0;
+    int restarts = 0;
+    Voice* oldest = nullptr;
+    for (Voice& other : voices_) {
+        if (&other == &fresh || other.handle == 0 || other.sound != fresh.sound ||
+            other.fading >= 0) {
+            continue;
+        }
+        ++heard;
+        if (clock_ - other.started < static_cast<std::uint64_t>(kRestartFrames)) {
+            ++restarts;
+        }
+        if (oldest == nullptr || other.handle < oldest->handle) {
+            oldest = &other;
+        }
+    }
+    fresh.gain /= static_cast<float>(restarts + 1);
+    if (heard >= kMostOfOneEffect) {
+        oldest->fading = kGiveWayFrames;
+    }
+    const bool soon =
+        sound.place >= 0 && clock_ - sound.lastStart < static_cast<std::uint64_t>(kSpreadFrames);
+    sound.place = soon ? (sound.place + 1) % static_cast<int>(kCrowdPlaces.size()) : 0;
+    sound.lastStart = clock_;
+    const float place = kCrowdPlaces[static_cast<std::size_t>(sound.place)];
+    fresh.left = place > 0.0f ? 1.0f - place : 1.0f;
+    fresh.right = place < 0.0f ? 1.0f + place : 1.0f;
+    if (fresh.stream == nullptr) {
+        const int delay = static_cast<int>(std::lround(std::fabs(place) * kMostSideDelay));
+        (place > 0.0f ? fresh.leftDelay : fresh.rightDelay) = delay;
+    }
 }
 
 void VoiceBank::release(Voice& voice)
@@ -129,6 +180,8 @@ void VoiceBank::mixVoice(Voice& voice, float* sum, int frames)
     const std::size_t length = sound.frames();
     const auto channels = static_cast<std::size_t>(sound.channels);
     const float gain = voice.gain * kSampleScale;
+    const float left = gain * voice.left;
+    const float right = gain * voice.right;
     int done = 0;
     while (done < frames) {
         std::size_t run =
@@ -149,15 +202,33 @@ void VoiceBank::mixVoice(Voice& voice, float* sum, int frames)
             from = sound.samples.data() + channels * voice.position;
         }
         float* to = sum + 2 * done;
-        if (channels == 1) {
+        const std::size_t step = channels == 1 ? 0 : 1;
+        if (voice.leftDelay + voice.rightDelay > 0 && voice.fading < 0) {
+            // A sound decoded whole, one side a little late.
+            const std::int16_t* start = sound.samples.data();
+            const auto at = [&](std::size_t i, int delay, std::size_t side) -> float {
+                const std::size_t frame = voice.position + i;
+                if (frame < static_cast<std::size_t>(delay)) {
+                    return 0.0f;
+                }
+                return start[channels * (frame - static_cast<std::size_t>(delay)) + side];
+            };
             for (std::size_t i = 0; i < run; ++i) {
-                const float value = static_cast<float>(from[i]) * gain;
-                to[2 * i] += value;
-                to[2 * i + 1] += value;
+                to[2 * i] += at(i, voice.leftDelay, 0) * left;
+                to[2 * i + 1] += at(i, voice.rightDelay, step) * right;
+            }
+        } else if (voice.fading < 0) {
+            for (std::size_t i = 0; i < run; ++i) {
+                to[2 * i] += static_cast<float>(from[channels * i]) * left;
+                to[2 * i + 1] += static_cast<float>(from[channels * i + step]) * right;
             }
         } else {
-            for (std::size_t i = 0; i < 2 * run; ++i) {
-                to[i] += static_cast<float>(from[i]) * gain;
+            // Giving way: down to silence, then on to its end unheard.
+            constexpr float kFadeStep = 1.0f / static_cast<float>(kGiveWayFrames);
+            for (std::size_t i = 0; i < run && voice.fading > 0; ++i, --voice.fading) {
+                const float share = static_cast<float>(voice.fading) * kFadeStep;
+                to[2 * i] += static_cast<float>(from[channels * i]) * left * share;
+                to[2 * i + 1] += static_cast<float>(from[channels * i + step]) * right * share;
             }
         }
         done += static_cast<int>(run);
@@ -175,19 +246,36 @@ void VoiceBank::mixVoice(Voice& voice, float* sum, int frames)
     }
 }
 
-void VoiceBank::render(std::int16_t* out, int frames)
+void VoiceBank::render(std::int16_t* out, int frames, const Stems* stems)
 {
+    std::int16_t* music = stems != nullptr ? stems->music : nullptr;
+    std::int16_t* effects = stems != nullptr ? stems->effects : nullptr;
     while (frames > 0) {
         const int block = std::min(frames, kBlockFrames);
         std::fill_n(sum_.begin(), 2 * block, 0.0f);
+        std::fill_n(effectSum_.begin(), 2 * block, 0.0f);
         for (Voice& voice : voices_) {
             if (voice.handle != 0 && !voice.paused) {
-                mixVoice(voice, sum_.data(), block);
+                const bool effect = voice.sound->bus == SoundBus::Effects;
+                mixVoice(voice, effect ? effectSum_.data() : sum_.data(), block);
             }
+        }
+        effects_.process(effectSum_.data(), sum_.data(), block);
+        if (music != nullptr && effects != nullptr) {
+            for (int i = 0; i < 2 * block; ++i) {
+                music[i] = toStemSample(sum_[static_cast<std::size_t>(i)]);
+                effects[i] = toStemSample(effectSum_[static_cast<std::size_t>(i)]);
+            }
+            music += 2 * block;
+            effects += 2 * block;
+        }
+        for (int i = 0; i < 2 * block; ++i) {
+            sum_[static_cast<std::size_t>(i)] += effectSum_[static_cast<std::size_t>(i)];
         }
         master_.process(sum_.data(), out, block);
         out += 2 * block;
         frames -= block;
+        clock_ += static_cast<std::uint64_t>(block);
     }
 }
 

@@ -21,8 +21,8 @@ void main()
 }
 )";
 
-// Compiled once for each of the two scalings and each of the two windows,
-// so that no pixel pays for a branch it does not take.
+// Compiled once for each of the three scalings (whole, up, down) and each
+// of the two windows, so that no pixel pays for a branch it does not take.
 const char* const kFragmentShader = R"(
 in vec2 pictureCoord;
 uniform sampler2D picture;
@@ -40,15 +40,35 @@ vec3 srgbFromLinear(vec3 c)
 void main()
 {
     vec2 texel = pictureCoord * pictureSize;
-#if WHOLE_SCALE
+#if SCALING == 1
     ivec2 index = clamp(ivec2(floor(texel)), ivec2(0), ivec2(int(pictureSize) - 1));
     vec3 colour = texelFetch(picture, index, 0).rgb;
+#elif SCALING == 2
+    // Smaller than the picture: every window pixel is the average of the
+    // picture pixels under it, each by the share of it that it covers, so a
+    // dither keeps its even grain and its brightness everywhere.
+    vec2 low = texel - 0.5 * texelsPerPixel;
+    vec2 high = texel + 0.5 * texelsPerPixel;
+    ivec2 first = ivec2(floor(low));
+    ivec2 last = ivec2(ceil(high)) - 1;
+    ivec2 edge = ivec2(int(pictureSize) - 1);
+    vec3 sum = vec3(0.0);
+    for (int y = first.y; y <= last.y; ++y) {
+        float shareY = min(high.y, float(y + 1)) - max(low.y, float(y));
+        for (int x = first.x; x <= last.x; ++x) {
+            float shareX = min(high.x, float(x + 1)) - max(low.x, float(x));
+            sum += texelFetch(picture, clamp(ivec2(x, y), ivec2(0), edge), 0).rgb *
+                   (shareX * shareY);
+        }
+    }
+    vec3 colour = sum / (texelsPerPixel * texelsPerPixel);
 #else
-    // Inside a picture pixel the sample stays at its centre; only across
-    // the seam between two does it slide, over the width of one window
-    // pixel, so the bilinear filter blends just there.
+    // Larger than the picture: inside a picture pixel the sample stays at
+    // its centre; only across the seam between two does it slide, over half
+    // the width of a window pixel, so the bilinear filter blends just there
+    // and only a window pixel that the seam splits near its middle is a mix.
     vec2 seam = floor(texel + 0.5);
-    vec2 offset = clamp((texel - seam) / texelsPerPixel, -0.5, 0.5);
+    vec2 offset = clamp(2.0 * (texel - seam) / texelsPerPixel, -0.5, 0.5);
     vec3 colour = texture(picture, (seam + offset) / pictureSize).rgb;
 #endif
 #if ENCODE_SRGB
@@ -76,11 +96,14 @@ GLuint compile(GLenum type, const char* header, const char* source, std::string&
     return 0;
 }
 
-// The variant for a whole scale or not, and for a window that encodes sRGB
-// by itself or not.
-int variantOf(bool wholeScale, bool encodeSrgb)
+// The scalings, as the shader's SCALING.
+enum Scaling { kLarger = 0, kWhole = 1, kSmaller = 2, kScalings = 3 };
+
+// The variant for a scaling, and for a window that encodes sRGB by itself
+// or not.
+int variantOf(Scaling scaling, bool encodeSrgb)
 {
-    return (wholeScale ? 1 : 0) + (encodeSrgb ? 2 : 0);
+    return scaling + (encodeSrgb ? kScalings : 0);
 }
 
 }  // namespace
@@ -103,9 +126,9 @@ bool ScaledPresenter::init(std::string& error)
 bool ScaledPresenter::build(int variant, std::string& error)
 {
     Program& program = programs_[variant];
-    const std::string header = std::string("#version 330 core\n#define WHOLE_SCALE ") +
-                               ((variant & 1) != 0 ? "1" : "0") + "\n#define ENCODE_SRGB " +
-                               ((variant & 2) != 0 ? "1" : "0") + "\n";
+    const std::string header = std::string("#version 330 core\n#define SCALING ") +
+                               std::to_string(variant % kScalings) + "\n#define ENCODE_SRGB " +
+                               (variant >= kScalings ? "1" : "0") + "\n";
     const GLuint vertexShader = compile(GL_VERTEX_SHADER, header.c_str(), kVertexShader, error);
     const GLuint fragmentShader =
         vertexShader == 0 ? 0 : compile(GL_FRAGMENT_SHADER, header.c_str(), kFragmentShader, error);
@@ -187,7 +210,8 @@ void ScaledPresenter::present(unsigned pictureTexture, int pictureSize, int draw
     }
     glDisable(GL_SCISSOR_TEST);
 
-    const int variant = variantOf(fit.wholeScale, !windowIsSrgb);
+    const Scaling scaling = fit.wholeScale ? kWhole : rect.width < pictureSize ? kSmaller : kLarger;
+    const int variant = variantOf(scaling, !windowIsSrgb);
     if (rect.width > 0 && programs_[variant].name == 0 && !failed_[variant]) {
         std::string error;
         if (!build(variant, error)) {

@@ -9,15 +9,17 @@ namespace varkelo {
 // Puts the game's square picture, drawn on an sRGB texture, into the
 // window's framebuffer at the place fitPicture gives, with black bars
 // around it, in one pass. At whole scales every picture pixel becomes a
-// block of window pixels. At other scales only the edges where picture
-// pixels meet are blended (by how much of a window pixel each side covers),
-// so pixel art stays crisp and does not shimmer as it moves. The blending
-// is in linear light; an sRGB window encodes by itself, any other window
-// gets the encoding from the shader.
+// block of window pixels. Larger than the picture, only the edges where
+// picture pixels meet are blended, and only where one splits a window pixel
+// near its middle, so pixel art stays crisp. Smaller than the picture, every
+// window pixel is the average of the picture pixels under it (by the share
+// of it each covers), so dithers keep an even grain instead of breaking into
+// uneven patterns. All blending is in linear light; an sRGB window encodes
+// by itself, any other window gets the encoding from the shader.
 //
 // init, present and shutdown need the OpenGL context current. Each of the
-// four variants of the program (whole scale or not, sRGB window or not) is
-// compiled the first time a picture is presented with it.
+// six variants of the program (whole scale, larger or smaller; sRGB window
+// or not) is compiled the first time a picture is presented with it.
 class ScaledPresenter {
 public:
     ScaledPresenter() = default;
@@ -38,7 +40,7 @@ private:
         int pictureSize = -1;
         int texelsPerPixel = -1;
     };
-    static constexpr int kVariants = 4;
+    static constexpr int kVariants = 6;
 
     // Compiles one variant's program; false, with the reason, when it fails.
     bool build(int variant, std::string& error);

@@ -164,6 +164,7 @@ PcmSound* VoiceMixer::decodeWave(const char* path)
     if (sound->samples.empty()) {
         return nullptr;
     }
+    sound->bus = busOfSound(frames);
     return sound.release();
 }
 
