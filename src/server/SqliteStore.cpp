@@ -308,16 +308,17 @@ std::optional<QueuedRun> SqliteStore::claimQueued(int leaseSeconds)
                    "SELECT runs.id, runs.claim + 1, recordings.content FROM runs "
                    "JOIN recordings ON recordings.run_id = runs.id "
                    "WHERE runs.status = 'queued' OR (runs.status = 'verifying' AND "
-                   "COALESCE(runs.lease_until, 0) < strftime('%s','now')) "
+                   "COALESCE(runs.lease_until, 0) < CAST(strftime('%s','now') AS INTEGER)) "
                    "ORDER BY runs.id LIMIT 1");
     if (!next.step()) {
         return std::nullopt;
     }
     QueuedRun run{next.integer(0), next.integer(1), next.text(2)};
     next.reset();
-    Statement claim(db_,
-                    "UPDATE runs SET status = 'verifying', claimed_at = strftime('%s','now'), "
-                    "claim = ?2, lease_until = strftime('%s','now') + ?3 WHERE id = ?1");
+    Statement claim(
+        db_,
+        "UPDATE runs SET status = 'verifying', claimed_at = strftime('%s','now'), "
+        "claim = ?2, lease_until = CAST(strftime('%s','now') AS INTEGER) + ?3 WHERE id = ?1");
     claim.bind(1, run.id).bind(2, run.claim).bind(3, leaseFor(run.recording, leaseSeconds)).step();
     transaction.commit();
     return run;

@@ -37,17 +37,20 @@ class Server:
         self.port = None
         self.start()
 
-    def statuses(self):
-        """Every run's status in the database, in the order of their ids."""
+    def column(self, name):
+        """One column of every run in the database, in the order of their ids."""
+        sql = "SELECT %s FROM runs ORDER BY id" % name
         if self.database is not None:
-            return [row[0] for row in
-                    Server.cluster.query(self.database, "SELECT status FROM runs ORDER BY id")]
+            return [row[0] for row in Server.cluster.query(self.database, sql)]
         import sqlite3
         database = sqlite3.connect(os.path.join(self.data_dir, "runs.sqlite"))
         try:
-            return [row[0] for row in database.execute("SELECT status FROM runs ORDER BY id")]
+            return [str(row[0]) for row in database.execute(sql)]
         finally:
             database.close()
+
+    def statuses(self):
+        return self.column("status")
 
     def start(self):
         # What the server says on standard error goes to a file beside its

@@ -332,6 +332,8 @@ class HallOfFame(unittest.TestCase):
         for number, run_id in enumerate(ids):
             run = self.server.wait_for_verdict(run_id)
             self.assertEqual(run["status"], "refused" if number % 5 == 0 else "verified", run)
+        # Each was claimed by one verifier only: no lease ran out.
+        self.assertEqual(set(self.server.column("claim")), {"1"})
 
 
 class QueueAcrossStops(unittest.TestCase):
