@@ -173,6 +173,9 @@ def measure_load(bin_dir, cluster, folder, requests, clients):
     for kind, values in times.items():
         print("  %-6s %6d: 50th percentile %.2f ms, 99th %.2f ms" % (
             kind, len(values), 1000 * percentile(values, 0.5), 1000 * percentile(values, 0.99)))
+    if cluster is None:
+        print("  processor: front end %.2f s, SQLite's work included" % front_cpu)
+        return
     print("  processor: front end %.2f s, database %.2f s (%.1f%% of the two)" % (
         front_cpu, database_cpu,
         100 * database_cpu / (front_cpu + database_cpu) if front_cpu + database_cpu else 0))
