@@ -146,8 +146,7 @@ void BM_TopPage(benchmark::State& state)
     varkelo::server::SqliteStore store(folder + "/runs.sqlite");
     std::mt19937 chance(7);
     for (int i = 0; i < 2000; ++i) {
-        const varkelo::server::AddedRun added = store.addRun(
-            "Player " + std::to_string(i), "# varkelo-recording " + std::to_string(i), i);
+        store.addRun("Player " + std::to_string(i), "# varkelo-recording " + std::to_string(i), i);
         varkelo::RunVerdict verdict;
         verdict.verified = true;
         verdict.recording.version = varkelo::gameVersion();
@@ -155,8 +154,9 @@ void BM_TopPage(benchmark::State& state)
         verdict.framesPlayed = 60000;
         verdict.games.push_back(
             {static_cast<std::int32_t>(chance() % 1000000), 7, false, 80, 50000});
-        store.claimQueued();
-        store.finishRun(added.id, verdict);
+        if (const auto claimed = store.claimQueued(60)) {
+            store.finishRun(*claimed, verdict);
+        }
     }
     varkelo::server::ServerOptions options;
     varkelo::server::SubmitLimit limit(1, 1);

@@ -25,7 +25,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libmpg123-dev libepoxy-dev
   libmp3lame-dev libgl1-mesa-dri libegl-mesa0
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev
 )
 # SDL2_mixer only for the tests, which hold the game's sound decoding against
 # its decoder; stb only for a benchmark, which holds the picture decoding
@@ -33,7 +33,7 @@ packages=(
 test_packages=(
   libsdl2-mixer-dev git libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev clang-format
   xvfb xdotool x11-apps xfonts-base x11-utils imagemagick openbox desktop-file-utils
-  libstb-dev shellcheck python3
+  libstb-dev shellcheck python3 postgresql
 )
 if [[ -n $with_tests ]]; then
   packages+=("${test_packages[@]}")

@@ -246,6 +246,13 @@ void addRoutes(httplib::Server& http, RunStore& store, SubmitLimit& limit,
             std::string what = "unknown failure";
             try {
                 std::rethrow_exception(failure);
+            } catch (const StoreError& error) {
+                // The database cannot be reached or is busy: nothing was
+                // stored, and the client may send the same request again.
+                std::fprintf(stderr, "varkelo-server: the store failed: %s\n", error.what());
+                response.set_header("Retry-After", "5");
+                answerLine(response, 503, "the database is not answering: try again shortly");
+                return;
             } catch (const std::exception& error) {
                 what = error.what();
             } catch (...) {

@@ -44,8 +44,12 @@ struct RankedRun {
     std::int64_t submitted = 0;
 };
 
+// A run taken for verifying. The claim number tells this claim from a later
+// one of the same run (after a lease ran out): only the latest claim's
+// verdict is kept.
 struct QueuedRun {
     std::int64_t id = 0;
+    std::int64_t claim = 0;
     std::string recording;
 };
 
@@ -67,12 +71,15 @@ public:
                             std::int64_t submitted) = 0;
     virtual std::optional<StoredRun> run(std::int64_t id) = 0;
     virtual std::optional<std::string> recording(std::int64_t id) = 0;
-    // Takes the oldest queued run for verifying, or nothing.
-    virtual std::optional<QueuedRun> claimQueued() = 0;
+    // Takes the oldest queued run for verifying, or nothing. A run claimed
+    // longer than leaseSeconds ago (its verifier died or is stuck) counts as
+    // queued again.
+    virtual std::optional<QueuedRun> claimQueued(int leaseSeconds) = 0;
     // Puts a claimed run back in the queue (its verification was stopped).
-    virtual void releaseClaim(std::int64_t id) = 0;
-    // Keeps the verdict of a claimed run.
-    virtual void finishRun(std::int64_t id, const RunVerdict& verdict) = 0;
+    virtual void releaseClaim(const QueuedRun& run) = 0;
+    // Keeps the verdict of a claimed run; false (and nothing kept) when the
+    // claim is no longer the run's latest: another verifier took it over.
+    virtual bool finishRun(const QueuedRun& run, const RunVerdict& verdict) = 0;
     // Every run claimed but not finished back in the queue: at start, for a
     // store only this server uses.
     virtual void requeueAllClaimed() = 0;
@@ -81,6 +88,11 @@ public:
     virtual std::vector<RankedRun> top(int limit, const std::string& dailyDate) = 0;
     virtual std::int64_t queuedCount() = 0;
 };
+
+// How long a claim of this recording holds: leaseSeconds, and more for a long
+// run, at a rate far below the slowest a verifier replays (frames where the
+// pools are full), so that only a verifier that died or is stuck loses it.
+int leaseFor(const std::string& recording, int leaseSeconds);
 
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -29,8 +29,12 @@ const char* serverUsage()
            "                        free one, printed when listening)\n"
            "  --data DIR            the data folder (default $XDG_DATA_HOME/varkelo-server,\n"
            "                        or ~/.local/share/varkelo-server)\n"
-           "  --database URL        sqlite:FILE (default DIR/runs.sqlite); postgresql://...\n"
-           "                        is not in this build\n"
+           "  --database URL        sqlite:FILE (default DIR/runs.sqlite), or\n"
+           "                        postgresql://USER@HOST:PORT/DB shared by many servers\n"
+           "  --role web|verify|both  answer HTTP only, verify queued runs only, or both\n"
+           "                        (default)\n"
+           "  --lease SECONDS       a run claimed longer ago than this by a verifier that\n"
+           "                        died or is stuck is verified by another (default 120)\n"
            "  --web DIR             the web build, served at /play/\n"
            "  --resources DIR       the folder holding the game's Resources/ (default: the\n"
            "                        working folder, the server's own, the installed one)\n"
@@ -74,15 +78,25 @@ bool parseServerOptions(int argc, char** argv, ServerOptions& options, std::stri
             options.dataDir = value;
         } else if (option == "--database") {
             if (value.rfind("postgresql://", 0) == 0 || value.rfind("postgres://", 0) == 0) {
-                error = "--database " + value.substr(0, value.find(':')) +
-                        ": PostgreSQL is not in this build; use sqlite:FILE";
-                return false;
+                options.database = value;
+                options.postgres = true;
+                continue;
             }
             if (value.rfind("sqlite:", 0) != 0 || value.size() == 7) {
-                error = "--database takes sqlite:FILE";
+                error = "--database takes sqlite:FILE or postgresql://USER@HOST:PORT/DB";
                 return false;
             }
             options.database = value.substr(7);
+            options.postgres = false;
+        } else if (option == "--role") {
+            if (value != "web" && value != "verify" && value != "both") {
+                error = "--role takes web, verify or both";
+                return false;
+            }
+            options.web = value != "verify";
+            options.verify = value != "web";
+        } else if (option == "--lease" && number(value, 1, 86400, n)) {
+            options.leaseSeconds = static_cast<int>(n);
         } else if (option == "--web") {
             options.webDir = value;
         } else if (option == "--resources") {
@@ -97,9 +111,9 @@ bool parseServerOptions(int argc, char** argv, ServerOptions& options, std::stri
                    decimal(value, 0.01, 1e6, options.submitsPerMinute)) {
         } else if (option == "--submit-burst" && decimal(value, 1, 1e6, options.submitBurst)) {
         } else {
-            const bool known = option == "--verifiers" || option == "--http-threads" ||
-                               option == "--max-upload" || option == "--submits-per-minute" ||
-                               option == "--submit-burst";
+            const bool known = option == "--verifiers" || option == "--lease" ||
+                               option == "--http-threads" || option == "--max-upload" ||
+                               option == "--submits-per-minute" || option == "--submit-burst";
             error = known ? "bad value for " + option + ": " + value : "unknown option " + option;
             return false;
         }

@@ -48,6 +48,11 @@ constexpr const char* kMigrations[] = {
     "  kills INTEGER NOT NULL,"
     "  frames INTEGER NOT NULL,"
     "  PRIMARY KEY (run_id, game));",
+    // 2: each claim of a run numbered, so that a verdict from a claim whose
+    // lease ran out is not kept beside the one of the claim that took over;
+    // and when the lease of the latest runs out.
+    "ALTER TABLE runs ADD COLUMN claim INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE runs ADD COLUMN lease_until INTEGER;",
 };
 constexpr int kMigrationCount = static_cast<int>(std::size(kMigrations));
 
@@ -295,41 +300,45 @@ std::optional<std::string> SqliteStore::recording(std::int64_t id)
     return query.text(0);
 }
 
-std::optional<QueuedRun> SqliteStore::claimQueued()
+std::optional<QueuedRun> SqliteStore::claimQueued(int leaseSeconds)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
     Statement next(db_,
-                   "SELECT runs.id, recordings.content FROM runs "
+                   "SELECT runs.id, runs.claim + 1, recordings.content FROM runs "
                    "JOIN recordings ON recordings.run_id = runs.id "
-                   "WHERE runs.status = 'queued' ORDER BY runs.id LIMIT 1");
+                   "WHERE runs.status = 'queued' OR (runs.status = 'verifying' AND "
+                   "COALESCE(runs.lease_until, 0) < CAST(strftime('%s','now') AS INTEGER)) "
+                   "ORDER BY runs.id LIMIT 1");
     if (!next.step()) {
         return std::nullopt;
     }
-    QueuedRun run{next.integer(0), next.text(1)};
+    QueuedRun run{next.integer(0), next.integer(1), next.text(2)};
     next.reset();
-    Statement claim(db_,
-                    "UPDATE runs SET status = 'verifying', claimed_at = strftime('%s','now') "
-                    "WHERE id = ?1");
-    claim.bind(1, run.id).step();
+    Statement claim(
+        db_,
+        "UPDATE runs SET status = 'verifying', claimed_at = strftime('%s','now'), "
+        "claim = ?2, lease_until = CAST(strftime('%s','now') AS INTEGER) + ?3 WHERE id = ?1");
+    claim.bind(1, run.id).bind(2, run.claim).bind(3, leaseFor(run.recording, leaseSeconds)).step();
     transaction.commit();
     return run;
 }
 
-void SqliteStore::releaseClaim(std::int64_t id)
+void SqliteStore::releaseClaim(const QueuedRun& run)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     Transaction transaction(db_);
     Statement release(db_,
                       "UPDATE runs SET status = 'queued', claimed_at = NULL "
-                      "WHERE id = ?1 AND status = 'verifying'");
-    release.bind(1, id).step();
+                      "WHERE id = ?1 AND claim = ?2 AND status = 'verifying'");
+    release.bind(1, run.id).bind(2, run.claim).step();
     transaction.commit();
 }
 
-void SqliteStore::finishRun(std::int64_t id, const RunVerdict& verdict)
+bool SqliteStore::finishRun(const QueuedRun& run, const RunVerdict& verdict)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
+    const std::int64_t id = run.id;
     // The best game stands for the run on the boards: the highest score,
     // the first of equal ones.
     const PlayedGame* best = nullptr;
@@ -344,7 +353,8 @@ void SqliteStore::finishRun(std::int64_t id, const RunVerdict& verdict)
     Statement update(db_,
                      "UPDATE runs SET status = ?2, reason = ?3, version = ?4, daily = ?5, "
                      "frames = ?6, best_score = ?7, best_wave = ?8, best_boss = ?9, "
-                     "best_kills = ?10, games = ?11, claimed_at = NULL WHERE id = ?1");
+                     "best_kills = ?10, games = ?11, claimed_at = NULL "
+                     "WHERE id = ?1 AND claim = ?12 AND status = 'verifying'");
     update.bind(1, id)
         .bind(2, std::string(verdict.verified ? "verified" : "refused"))
         .bind(3, verdict.reason)
@@ -356,7 +366,11 @@ void SqliteStore::finishRun(std::int64_t id, const RunVerdict& verdict)
         .bind(9, shown.bossDefeated ? 1 : 0)
         .bind(10, shown.kills)
         .bind(11, static_cast<std::int64_t>(verdict.games.size()))
+        .bind(12, run.claim)
         .step();
+    if (sqlite3_changes(db_) == 0) {
+        return false;  // another claim took the run over
+    }
     Statement clear(db_, "DELETE FROM games WHERE run_id = ?1");
     clear.bind(1, id).step();
     for (std::size_t i = 0; i < verdict.games.size(); ++i) {
@@ -374,6 +388,7 @@ void SqliteStore::finishRun(std::int64_t id, const RunVerdict& verdict)
             .step();
     }
     transaction.commit();
+    return true;
 }
 
 void SqliteStore::requeueAllClaimed()

@@ -25,9 +25,9 @@ public:
                     std::int64_t submitted) override;
     std::optional<StoredRun> run(std::int64_t id) override;
     std::optional<std::string> recording(std::int64_t id) override;
-    std::optional<QueuedRun> claimQueued() override;
-    void releaseClaim(std::int64_t id) override;
-    void finishRun(std::int64_t id, const RunVerdict& verdict) override;
+    std::optional<QueuedRun> claimQueued(int leaseSeconds) override;
+    void releaseClaim(const QueuedRun& run) override;
+    bool finishRun(const QueuedRun& run, const RunVerdict& verdict) override;
     void requeueAllClaimed() override;
     std::vector<RankedRun> top(int limit, const std::string& dailyDate) override;
     std::int64_t queuedCount() override;

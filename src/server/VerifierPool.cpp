@@ -32,8 +32,9 @@ bool CheckedAssets::isChecked(const char* path) const
     return paths_.count(path) != 0 || isReadableFile(path);
 }
 
-VerifierPool::VerifierPool(RunStore& store, const CheckedAssets& assets, int threads)
-    : store_(store), assets_(assets)
+VerifierPool::VerifierPool(RunStore& store, const CheckedAssets& assets, int threads,
+                           int leaseSeconds)
+    : store_(store), assets_(assets), leaseSeconds_(leaseSeconds)
 {
     for (int i = 0; i < threads; ++i) {
         threads_.emplace_back([this] { work(); });
@@ -74,7 +75,7 @@ void VerifierPool::work()
     while (!stopping_) {
         std::optional<QueuedRun> run;
         try {
-            run = store_.claimQueued();
+            run = store_.claimQueued(leaseSeconds_);
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "varkelo-server: cannot take a queued run: %s\n", failure.what());
         }
@@ -111,16 +112,30 @@ void VerifierPool::verifyOne(const QueuedRun& run)
         verdict = RunVerdict();
         verdict.reason = std::string("the replay failed: ") + failure.what();
     }
-    try {
-        if (verdict.interrupted) {
-            store_.releaseClaim(run.id);
-        } else {
-            store_.finishRun(run.id, verdict);
+    // The database may be away for a while (a restart): the verdict is
+    // offered again until the lease would be over, then the run is left to
+    // the verifier that takes it over.
+    const auto giveUp = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(leaseFor(run.recording, leaseSeconds_));
+    while (true) {
+        try {
+            if (verdict.interrupted) {
+                store_.releaseClaim(run);
+            } else if (!store_.finishRun(run, verdict)) {
+                std::fprintf(stderr,
+                             "varkelo-server: run %lld was taken over by another verifier; "
+                             "its verdict is that one's\n",
+                             static_cast<long long>(run.id));
+            }
+            return;
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "varkelo-server: cannot keep the verdict of run %lld: %s\n",
+                         static_cast<long long>(run.id), failure.what());
         }
-    } catch (const std::exception& failure) {
-        // Left claimed: the next start puts it back in the queue.
-        std::fprintf(stderr, "varkelo-server: cannot keep the verdict of run %lld: %s\n",
-                     static_cast<long long>(run.id), failure.what());
+        if (stopping_ || std::chrono::steady_clock::now() > giveUp) {
+            return;  // left claimed: its lease ends and it is queued again
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 }
 

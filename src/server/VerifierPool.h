@@ -33,7 +33,7 @@ private:
 // verified back in the queue.
 class VerifierPool {
 public:
-    VerifierPool(RunStore& store, const CheckedAssets& assets, int threads);
+    VerifierPool(RunStore& store, const CheckedAssets& assets, int threads, int leaseSeconds);
     ~VerifierPool();
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
@@ -50,6 +50,7 @@ private:
 
     RunStore& store_;
     const CheckedAssets& assets_;
+    int leaseSeconds_;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::condition_variable wake_;

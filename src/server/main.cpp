@@ -19,6 +19,7 @@
 #include "platform/ExecutableFolder.h"
 #include "platform/ResourceSearch.h"
 #include "server/HttpApi.h"
+#include "server/PgStore.h"
 #include "server/ServerOptions.h"
 #include "server/SqliteStore.h"
 #include "server/SubmitLimit.h"
@@ -60,7 +61,8 @@ int run(int argc, char** argv)
                      dataDir.c_str(), failure.message().c_str());
         return 1;
     }
-    const std::string database = options.database.empty()
+    const std::string database = options.postgres ? options.database
+                                 : options.database.empty()
                                      ? (dataDir / "runs.sqlite").string()
                                      : std::filesystem::absolute(options.database).string();
     if (!options.webDir.empty()) {
@@ -87,20 +89,49 @@ int run(int argc, char** argv)
     assets.checkOnce();
     std::unique_ptr<RunStore> store;
     try {
-        auto sqlite = std::make_unique<SqliteStore>(database);
-        // Only this server uses the file: what it had claimed when it
-        // stopped is queued again.
-        sqlite->requeueAllClaimed();
-        store = std::move(sqlite);
+        if (options.postgres) {
+            // Shared with other servers: what this one had claimed when it
+            // stopped is queued again when its lease ends.
+            store = std::make_unique<PgStore>(database);
+        } else {
+            auto sqlite = std::make_unique<SqliteStore>(database);
+            // Only this server uses the file: what it had claimed when it
+            // stopped is queued again.
+            sqlite->requeueAllClaimed();
+            store = std::move(sqlite);
+        }
     } catch (const StoreError& e) {
         std::fprintf(stderr, "varkelo-server: %s\n", e.what());
         return 1;
     }
 
-    const int verifiers = options.verifiers > 0
+    const int verifiers = !options.verify ? 0
+                          : options.verifiers > 0
                               ? options.verifiers
                               : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    VerifierPool pool(*store, assets, verifiers);
+    VerifierPool pool(*store, assets, verifiers, options.leaseSeconds);
+    // The shown address of the database: its host, port and name, never a
+    // user's password.
+    std::string shownDatabase = database;
+    if (options.postgres) {
+        const std::size_t at = shownDatabase.find('@');
+        if (at != std::string::npos) {
+            shownDatabase = shownDatabase.substr(0, shownDatabase.find("://") + 3) +
+                            shownDatabase.substr(at + 1);
+        }
+        shownDatabase = shownDatabase.substr(0, shownDatabase.find('?'));
+    }
+    std::atomic<bool> signalled{false};
+    if (!options.web) {
+        std::printf("varkelo-server: verifying with %d verifiers, runs in %s\n", verifiers,
+                    shownDatabase.c_str());
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        pool.stop();
+        std::printf("varkelo-server: stopped\n");
+        return 0;
+    }
     SubmitLimit limit(options.submitsPerMinute, options.submitBurst);
     httplib::Server http;
     setLimits(http, options);
@@ -119,10 +150,9 @@ int run(int argc, char** argv)
         return 1;
     }
     std::printf("varkelo-server: serving http://%s:%d/ with %d verifiers, runs in %s\n",
-                options.host.c_str(), port, verifiers, database.c_str());
+                options.host.c_str(), port, verifiers, shownDatabase.c_str());
     std::fflush(stdout);
 
-    std::atomic<bool> signalled{false};
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
@@ -138,8 +168,12 @@ int run(int argc, char** argv)
     stopper.join();
     // Runs being verified go back to the queue for the next start.
     pool.stop();
-    std::printf("varkelo-server: stopped; %lld runs queued\n",
-                static_cast<long long>(store->queuedCount()));
+    long long left = -1;
+    try {
+        left = static_cast<long long>(store->queuedCount());
+    } catch (const StoreError&) {
+    }
+    std::printf("varkelo-server: stopped; %lld runs queued\n", left);
     return listened || signalled ? 0 : 1;
 }
 

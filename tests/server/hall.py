@@ -10,20 +10,47 @@ import signal
 import subprocess
 import time
 
-LISTENING = re.compile(r"serving http://127\.0\.0\.1:(\d+)/")
+LISTENING = re.compile(r"serving http://127\.0\.0\.1:(\d+)/|verifying with \d+ verifiers")
 
 
 class Server:
     """varkelo-server started on a free port of 127.0.0.1; stop() ends it
-    with SIGTERM, kill() with SIGKILL."""
+    with SIGTERM, kill() with SIGKILL. With Server.cluster set (a
+    pg_cluster.Cluster), each data folder gets a database of its own in it
+    instead of its SQLite file, and claims a short lease."""
+
+    cluster = None
+    databases = {}
 
     def __init__(self, bin_dir, data_dir, *options):
         self.bin_dir = bin_dir
         self.data_dir = data_dir
         self.options = list(options)
+        self.database = None
+        if Server.cluster is not None:
+            if data_dir not in Server.databases:
+                Server.databases[data_dir] = Server.cluster.new_database()
+            self.database = Server.databases[data_dir]
+            self.options = ["--database", Server.cluster.url(self.database),
+                            "--lease", "3"] + self.options
         self.process = None
         self.port = None
         self.start()
+
+    def column(self, name):
+        """One column of every run in the database, in the order of their ids."""
+        sql = "SELECT %s FROM runs ORDER BY id" % name
+        if self.database is not None:
+            return [row[0] for row in Server.cluster.query(self.database, sql)]
+        import sqlite3
+        database = sqlite3.connect(os.path.join(self.data_dir, "runs.sqlite"))
+        try:
+            return [str(row[0]) for row in database.execute(sql)]
+        finally:
+            database.close()
+
+    def statuses(self):
+        return self.column("status")
 
     def start(self):
         # What the server says on standard error goes to a file beside its
@@ -42,7 +69,7 @@ class Server:
             self.process.stdout.close()
             with open(self.log_path) as log:
                 raise AssertionError("the server did not start: %r %r" % (line, log.read()))
-        self.port = int(found.group(1))
+        self.port = int(found.group(1)) if found.group(1) else None
 
     def request(self, method, path, body=None, headers=None, timeout=30):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)

@@ -1,14 +1,15 @@
 """The hall of fame against a real varkelo-server on 127.0.0.1, with its
-SQLite file in a temporary folder: verification with the replay tool's score
-and reasons, the limits of every request, the queue across a kill -9 and a
-SIGTERM, fifty submissions at once, and a bounded fuzz of the HTTP surface.
-    server_test.py BIN_DIR"""
+SQLite file in a temporary folder, or (postgresql) each server with a
+database of its own in a PostgreSQL cluster this test starts and removes:
+verification with the replay tool's score and reasons, the limits of every
+request, the queue across a kill -9 and a SIGTERM, fifty submissions at
+once, and a bounded fuzz of the HTTP surface.
+    server_test.py BIN_DIR [sqlite|postgresql]"""
 
 import datetime
 import os
 import random
 import socket
-import sqlite3
 import sys
 import tempfile
 import threading
@@ -19,8 +20,23 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hall  # noqa: E402
 
 BIN = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
+BACKEND = sys.argv.pop(1) if len(sys.argv) > 1 else "sqlite"
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NATIVE = os.path.join(SOURCE, "tests", "golden", "native.rec")
+
+
+def setUpModule():
+    if BACKEND == "postgresql":
+        import pg_cluster
+        hall.Server.cluster = pg_cluster.Cluster()
+    elif BACKEND != "sqlite":
+        raise ValueError("the backend is sqlite or postgresql, not " + BACKEND)
+
+
+def tearDownModule():
+    if hall.Server.cluster is not None:
+        hall.Server.cluster.remove()
+        hall.Server.cluster = None
 
 
 def read_native():
@@ -316,6 +332,8 @@ class HallOfFame(unittest.TestCase):
         for number, run_id in enumerate(ids):
             run = self.server.wait_for_verdict(run_id)
             self.assertEqual(run["status"], "refused" if number % 5 == 0 else "verified", run)
+        # Each was claimed by one verifier only: no lease ran out.
+        self.assertEqual(set(self.server.column("claim")), {"1"})
 
 
 class QueueAcrossStops(unittest.TestCase):
@@ -336,13 +354,6 @@ class QueueAcrossStops(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def statuses(self):
-        database = sqlite3.connect(os.path.join(self.data, "runs.sqlite"))
-        try:
-            return [row[0] for row in database.execute("SELECT status FROM runs ORDER BY id")]
-        finally:
-            database.close()
-
     def test_runs_queued_when_killed_are_verified_after_the_restart(self):
         recording = self.long_run
         server = hall.Server(BIN, self.data, "--verifiers", "1", "--submit-burst", "100")
@@ -354,7 +365,7 @@ class QueueAcrossStops(unittest.TestCase):
             self.assertEqual(status, 202, answer)
             ids.append(answer["id"])
         server.kill()
-        left = self.statuses()
+        left = server.statuses()
         self.assertIn("verifying", left)
         self.assertGreater(left.count("queued"), 0)
         server.start()
@@ -396,7 +407,7 @@ class QueueAcrossStops(unittest.TestCase):
         server.process.stdout.close()
         left = int(said.split("stopped; ", 1)[1].split()[0])
         self.assertGreater(left, 0, said)
-        self.assertEqual(self.statuses().count("queued"), left)
+        self.assertEqual(server.statuses().count("queued"), left)
         server.start()
         run = server.wait_for_verdict(late, 120)
         self.assertEqual(run["status"], "verified")

@@ -1,12 +1,16 @@
 // The hall of fame's rules that need no server: player names, the HTML
-// escaping, the submission limit, the daily run's date and seed.
+// escaping, the submission limit, the daily run's date and seed, a claim's
+// lease and the server's roles and databases.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "server/HallPage.h"
 #include "server/RunName.h"
+#include "server/RunStore.h"
+#include "server/ServerOptions.h"
 #include "server/SubmitLimit.h"
 #include "shell/DailyRun.h"
 
@@ -124,6 +128,60 @@ TEST(DailyRun, TakesOnlyRealDatesAndGivesEachDayItsOwnSeed)
     EXPECT_FALSE(malformed);
     EXPECT_FALSE(dailyDateOf(header + "# daily=tomorrow\n", malformed));
     EXPECT_TRUE(malformed);
+}
+
+TEST(Lease, GrowsWithTheFramesOfTheLastEventAndStopsAtTheLongestRecording)
+{
+    const std::string header = "# varkelo-recording 1 seed=1 version=1 start=x\n";
+    const struct {
+        std::string recording;
+        int lease;
+    } cases[] = {
+        {"", 120},
+        {header, 120},
+        {header + "63 down SPACE\n", 120},
+        // 600,000 frames at 5,000 a second: 120 more; comments after the
+        // last event do not count.
+        {header + "60 down SPACE\n600000 up SPACE\n# checksum 600000 ab\n# end 600001\n", 240},
+        {header + "600000 up SPACE", 240},
+        {header + "99999999999999999999999 up SPACE\n", 120 + 5184000 / 5000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leaseFor(c.recording, 120), c.lease) << c.recording;
+    }
+}
+
+TEST(ServerOptions, TakesRolesLeasesAndBothDatabases)
+{
+    const auto parse = [](std::vector<std::string> words, ServerOptions& options) {
+        words.insert(words.begin(), "varkelo-server");
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        std::string error;
+        return parseServerOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    };
+    ServerOptions both;
+    ASSERT_TRUE(parse({}, both));
+    EXPECT_TRUE(both.web && both.verify && !both.postgres);
+    ServerOptions web;
+    ASSERT_TRUE(parse({"--role", "web", "--database", "postgresql://hall@db:5432/runs"}, web));
+    EXPECT_TRUE(web.web && !web.verify && web.postgres);
+    EXPECT_EQ(web.database, "postgresql://hall@db:5432/runs");
+    ServerOptions verify;
+    ASSERT_TRUE(parse({"--role", "verify", "--lease", "30", "--database", "sqlite:r.db"}, verify));
+    EXPECT_TRUE(!verify.web && verify.verify && !verify.postgres);
+    EXPECT_EQ(verify.database, "r.db");
+    EXPECT_EQ(verify.leaseSeconds, 30);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--role", "all"},
+                                                {"--lease", "0"},
+                                                {"--lease", "x"},
+                                                {"--database", "mysql://x"},
+                                                {"--database", "sqlite:"}}) {
+        ServerOptions options;
+        EXPECT_FALSE(parse(bad, options)) << bad[0] << " " << bad[1];
+    }
 }
 
 }  // namespace varkelo::server
